@@ -3,7 +3,7 @@
 #include "ScriptedFileDialog.h"
 #include "TestEnvironment.h"
 #include "attachments/frmAttachments.h"
-#include "platform/LastResort.h"
+#include "platform/process/LastResort.h"
 
 #include <QDir>
 #include <QElapsedTimer>

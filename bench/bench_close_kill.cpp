@@ -9,9 +9,9 @@
 #include "app/modMain.h"
 #include "composer/MailSettings.h"
 #include "composer/frmMain.h"
-#include "platform/LastResort.h"
+#include "platform/components/IniSettingsStore.h"
+#include "platform/process/LastResort.h"
 #include "platform/storage/DataLocation.h"
-#include "platform/storage/IniSettingsStore.h"
 
 #include <QDir>
 #include <QElapsedTimer>

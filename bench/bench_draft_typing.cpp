@@ -6,7 +6,7 @@
 // Usage: bench_draft_typing [seconds]   (6 by default)
 #include "app/modMain.h"
 #include "composer/frmMain.h"
-#include "platform/LastResort.h"
+#include "platform/process/LastResort.h"
 #include "platform/storage/DataLocation.h"
 
 #include <QDir>

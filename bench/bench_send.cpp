@@ -6,7 +6,7 @@
 #include "app/modMain.h"
 #include "composer/MailSettings.h"
 #include "composer/frmMain.h"
-#include "platform/LastResort.h"
+#include "platform/process/LastResort.h"
 #include "widgets/ucAnimation.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "CommandLine.h"
 
-#include "platform/ApplicationIdentity.h"
-#include "platform/Support.h"
+#include "platform/core/ApplicationIdentity.h"
+#include "platform/core/Support.h"
 
 #include <cstdio>
 

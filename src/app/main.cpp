@@ -1,10 +1,10 @@
-#include "app/CommandLine.h"
-#include "app/modMain.h"
-#include "platform/CoreDumps.h"
-#include "platform/LastResort.h"
-#include "platform/RuntimeError.h"
-#include "platform/StartupSteps.h"
-#include "platform/Translations.h"
+#include "CommandLine.h"
+#include "StartupSteps.h"
+#include "modMain.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/process/CoreDumps.h"
+#include "platform/process/LastResort.h"
+#include "platform/process/Translations.h"
 
 #include <QLocale>
 #include <QWidget>

@@ -1,10 +1,10 @@
 #include "modMain.h"
 
 #include "composer/frmMain.h"
-#include "platform/MessageBox.h"
-#include "platform/Support.h"
-#include "platform/TerminationRequests.h"
+#include "platform/core/Support.h"
+#include "platform/process/TerminationRequests.h"
 #include "platform/storage/DataLocation.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QCoreApplication>
 

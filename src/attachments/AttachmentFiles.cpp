@@ -1,6 +1,6 @@
 #include "AttachmentFiles.h"
 
-#include "attachments/modListBoxSupport.h"
+#include "modListBoxSupport.h"
 
 #include <QFileInfo>
 #include <QMimeData>

@@ -1,6 +1,6 @@
 #include "modListBoxSupport.h"
 
-#include "platform/RuntimeError.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QItemSelectionModel>
 #include <QListWidget>

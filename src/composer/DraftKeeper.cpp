@@ -1,6 +1,6 @@
 #include "DraftKeeper.h"
 
-#include "platform/RuntimeError.h"
+#include "platform/core/RuntimeError.h"
 
 DraftKeeper::DraftKeeper(const QString& folder, Snapshot snapshot, QObject* parent)
     : QObject(parent), m_snapshot(std::move(snapshot))

@@ -1,6 +1,6 @@
 #include "DraftNotice.h"
 
-#include "platform/Layout.h"
+#include "platform/ui/Layout.h"
 
 #include <QMouseEvent>
 

@@ -1,11 +1,11 @@
 #include "frmSubject.h"
 
-#include "platform/Accessibility.h"
-#include "platform/ApplicationIdentity.h"
-#include "platform/ComponentFactory.h"
-#include "platform/HistoryList.h"
-#include "platform/Layout.h"
-#include "platform/Support.h"
+#include "platform/components/ComponentFactory.h"
+#include "platform/core/ApplicationIdentity.h"
+#include "platform/core/Support.h"
+#include "platform/interfaces/HistoryList.h"
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/Layout.h"
 #include "widgets/HistoryCompleter.h"
 #include "widgets/TextDirection.h"
 

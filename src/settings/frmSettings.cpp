@@ -1,11 +1,11 @@
 #include "frmSettings.h"
 
 #include "composer/MailSettings.h"
-#include "platform/Accessibility.h"
-#include "platform/Layout.h"
-#include "platform/MessageBox.h"
-#include "platform/Support.h"
-#include "settings/modPasswordCryptor.h"
+#include "modPasswordCryptor.h"
+#include "platform/core/Support.h"
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/MessageBox.h"
 #include "widgets/TextDirection.h"
 
 #include <QCheckBox>

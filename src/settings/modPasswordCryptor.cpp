@@ -1,7 +1,7 @@
 #include "modPasswordCryptor.h"
 
-#include "platform/RuntimeError.h"
-#include "platform/Support.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/core/Support.h"
 
 #include <array>
 #include <optional>

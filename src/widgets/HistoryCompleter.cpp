@@ -1,7 +1,7 @@
 #include "HistoryCompleter.h"
 
-#include "platform/MailComponent.h"
-#include "platform/RuntimeError.h"
+#include "platform/components/MailComponent.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "SpellHighlighter.h"
 
-#include "platform/SpellDictionary.h"
+#include "platform/spelling/SpellDictionary.h"
 
 #include <QPlainTextEdit>
 #include <QTextBlock>

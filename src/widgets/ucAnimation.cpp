@@ -1,8 +1,8 @@
 #include "ucAnimation.h"
 
-#include "platform/Accessibility.h"
-#include "platform/Layout.h"
-#include "platform/RuntimeError.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/Layout.h"
 
 #include <QFontDatabase>
 #include <QImageReader>

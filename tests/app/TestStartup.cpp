@@ -1,7 +1,7 @@
 #include "TestEnvironment.h"
+#include "app/StartupSteps.h"
 #include "app/modMain.h"
-#include "platform/MessageBox.h"
-#include "platform/StartupSteps.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QApplication>
 #include <QDir>

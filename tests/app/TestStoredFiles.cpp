@@ -1,9 +1,9 @@
 #include "TestEnvironment.h"
 #include "app/modMain.h"
 #include "composer/frmMain.h"
-#include "platform/HistoryPopup.h"
-#include "platform/MessageBox.h"
-#include "platform/RuntimeError.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/ui/HistoryPopup.h"
+#include "platform/ui/MessageBox.h"
 #include "settings/modPasswordCryptor.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "ScriptedFileDialog.h"
 #include "TestEnvironment.h"
 #include "attachments/frmAttachments.h"
-#include "platform/ApplicationIdentity.h"
-#include "platform/MessageBox.h"
-#include "platform/SettingsStore.h"
-#include "platform/Support.h"
+#include "platform/core/ApplicationIdentity.h"
+#include "platform/core/Support.h"
+#include "platform/interfaces/SettingsStore.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QDir>
 #include <QDropEvent>

@@ -1,6 +1,6 @@
 #include "TestEnvironment.h"
 #include "attachments/modListBoxSupport.h"
-#include "platform/RuntimeError.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QLineEdit>
 #include <QListWidget>

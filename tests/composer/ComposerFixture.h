@@ -2,7 +2,7 @@
 
 #include "TestEnvironment.h"
 #include "composer/frmMain.h"
-#include "platform/MessageBox.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

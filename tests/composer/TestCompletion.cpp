@@ -1,7 +1,7 @@
 #include "ComposerFixture.h"
-#include "platform/ApplicationIdentity.h"
-#include "platform/HistoryPopup.h"
-#include "platform/storage/FileHistoryList.h"
+#include "platform/components/FileHistoryList.h"
+#include "platform/core/ApplicationIdentity.h"
+#include "platform/ui/HistoryPopup.h"
 #include "send/frmSubject.h"
 
 #include <QAbstractItemView>

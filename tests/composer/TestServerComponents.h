@@ -3,7 +3,7 @@
 #include "ComposerFixture.h"
 #include "SmtpTestServer.h"
 #include "composer/MailSettings.h"
-#include "platform/ComponentFactory.h"
+#include "platform/components/ComponentFactory.h"
 #include "platform/mail/SmtpMailMessage.h"
 
 // The real components, the mail message trusting the test server's

@@ -1,5 +1,5 @@
 #include "ComposerFixture.h"
-#include "platform/SpellDictionary.h"
+#include "platform/spelling/SpellDictionary.h"
 #include "widgets/SpellChecking.h"
 #include "widgets/SpellHighlighter.h"
 

@@ -2,7 +2,7 @@
 #include "SmtpTestServer.h"
 #include "TestMessages.h"
 #include "attachments/frmAttachments.h"
-#include "platform/Translations.h"
+#include "platform/process/Translations.h"
 #include "send/frmSubject.h"
 #include "settings/frmSettings.h"
 

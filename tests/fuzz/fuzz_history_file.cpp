@@ -1,39 +1,33 @@
-#include "platform/ApplicationIdentity.h"
-#include "platform/storage/FileHistoryList.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/storage/HistoryFile.h"
 
-#include <QApplication>
-#include <QFile>
-#include <QTemporaryDir>
+#include <QBuffer>
 #include <cstdlib>
 
-// Any bytes in a history file load as at most 50 distinct one-line
-// entries, and what a save writes loads back the same.
+namespace
+{
+
+HistoryEntries readBytes(QByteArray bytes)
+{
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        std::abort();
+    return HistoryEntries::read(buffer, QStringLiteral("To History.DAT"));
+}
+
+} // namespace
+
+// Any bytes in a history file load as at most 50 distinct entries, and what
+// a save writes loads back the same. In memory: the file's own reading and
+// writing are the atomic writer's, tested on their own.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_history_file";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication application(argc, argv);
-    static QTemporaryDir folder;
-    const QString fileName = QStringLiteral("To History.DAT");
-    {
-        QFile file(folder.filePath(fileName));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            std::abort();
-        file.write(reinterpret_cast<const char*>(data), qint64(size));
-    }
-    FileHistoryList list(folder.path());
-    list.open(fileName, ApplicationIdentity::current());
-    list.load();
-    QStringList entries = list.entries();
-    if (entries.size() > FileHistoryList::MaximumEntries || entries.removeDuplicates() != 0)
+    HistoryEntries entries = readBytes(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    QStringList shown = entries.shown();
+    if (shown.size() > HistoryEntries::MaximumEntries || shown.removeDuplicates() != 0)
         std::abort();
-    list.add(QStringLiteral("new\nentry"));
-    list.save();
-    FileHistoryList again(folder.path());
-    again.open(fileName, ApplicationIdentity::current());
-    again.load();
-    if (again.entries() != list.entries())
+    entries.add(QStringLiteral("new\nentry"));
+    if (readBytes(entries.toBytes()).shown() != entries.shown())
         std::abort();
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "TestEnvironment.h"
-#include "platform/RuntimeError.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/core/Support.h"
 #include "platform/storage/AtomicFile.h"
 
 #include <QDir>
@@ -171,12 +172,12 @@ private slots:
     {
         QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("existing")));
         QCOMPARE(::chmod(QFile::encodeName(path(QStringLiteral("existing"))).constData(), 0755), 0);
-        QVERIFY(createPrivateFolder(path(QStringLiteral("existing/vendor/product"))));
+        QVERIFY(ksCreateComplexDirectory(path(QStringLiteral("existing/vendor/product"))));
         QCOMPARE(modeOf(path(QStringLiteral("existing"))), 0755u);
         QCOMPARE(modeOf(path(QStringLiteral("existing/vendor"))), 0700u);
         QCOMPARE(modeOf(path(QStringLiteral("existing/vendor/product"))), 0700u);
         writePlain(path(QStringLiteral("plain")), "x");
-        QVERIFY(!createPrivateFolder(path(QStringLiteral("plain/sub"))));
+        QVERIFY(!ksCreateComplexDirectory(path(QStringLiteral("plain/sub"))));
     }
 };
 

@@ -1,5 +1,5 @@
 #include "TestEnvironment.h"
-#include "platform/CoreDumps.h"
+#include "platform/process/CoreDumps.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 #include "TestEnvironment.h"
-#include "platform/LastResort.h"
-#include "platform/MessageBox.h"
-#include "platform/PendingError.h"
-#include "platform/RuntimeError.h"
+#include "platform/core/PendingError.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/process/LastResort.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QPushButton>
 #include <stdexcept>

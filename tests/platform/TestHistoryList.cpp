@@ -1,8 +1,8 @@
 #include "TestEnvironment.h"
-#include "platform/ApplicationIdentity.h"
-#include "platform/HistoryPopup.h"
-#include "platform/RuntimeError.h"
-#include "platform/storage/FileHistoryList.h"
+#include "platform/components/FileHistoryList.h"
+#include "platform/core/ApplicationIdentity.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/ui/HistoryPopup.h"
 
 #include <QAccessible>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "SmtpTestServer.h"
 #include "TestEnvironment.h"
 #include "TestMessages.h"
-#include "platform/RuntimeError.h"
-#include "platform/StandardComponents.h"
+#include "platform/components/StandardComponents.h"
+#include "platform/core/RuntimeError.h"
 #include "platform/mail/SmtpMailMessage.h"
 
 #include <QCryptographicHash>

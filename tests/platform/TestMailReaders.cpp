@@ -3,7 +3,7 @@
 
 #include "SmtpTestServer.h"
 #include "TestEnvironment.h"
-#include "platform/RuntimeError.h"
+#include "platform/core/RuntimeError.h"
 #include "platform/mail/SmtpMailMessage.h"
 
 #include <QCryptographicHash>

@@ -1,6 +1,6 @@
 #include "TestEnvironment.h"
-#include "platform/ApplicationIdentity.h"
-#include "platform/storage/IniSettingsStore.h"
+#include "platform/components/IniSettingsStore.h"
+#include "platform/core/ApplicationIdentity.h"
 
 #include <QFile>
 #include <sys/stat.h>

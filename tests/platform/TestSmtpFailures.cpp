@@ -1,7 +1,7 @@
 #include "SmtpTestServer.h"
 #include "TestEnvironment.h"
 #include "TestMessages.h"
-#include "platform/RuntimeError.h"
+#include "platform/core/RuntimeError.h"
 #include "platform/mail/SmtpMailMessage.h"
 
 #include <QElapsedTimer>

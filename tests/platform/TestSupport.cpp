@@ -1,8 +1,8 @@
 #include "TestEnvironment.h"
-#include "platform/Keys.h"
-#include "platform/Layout.h"
-#include "platform/RuntimeError.h"
-#include "platform/Support.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/core/Support.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Layout.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 #include "TestEnvironment.h"
-#include "platform/ComponentFactory.h"
-#include "platform/ErrorReporter.h"
-#include "platform/HistoryPopup.h"
-#include "platform/RuntimeError.h"
-#include "platform/TextFileWriter.h"
-#include "platform/UiServices.h"
-#include "platform/storage/FileHistoryList.h"
+#include "platform/components/ComponentFactory.h"
+#include "platform/components/FileHistoryList.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/interfaces/ErrorReporter.h"
+#include "platform/interfaces/TextFileWriter.h"
+#include "platform/interfaces/UiServices.h"
+#include "platform/ui/HistoryPopup.h"
 #include "send/frmSubject.h"
 
 #include <QAbstractItemView>

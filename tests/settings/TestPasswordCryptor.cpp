@@ -1,5 +1,5 @@
 #include "TestEnvironment.h"
-#include "platform/RuntimeError.h"
+#include "platform/core/RuntimeError.h"
 #include "settings/modPasswordCryptor.h"
 
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #include "TestEnvironment.h"
 #include "composer/MailSettings.h"
-#include "platform/Layout.h"
-#include "platform/MessageBox.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/MessageBox.h"
 #include "settings/frmSettings.h"
 
 #include <QCheckBox>

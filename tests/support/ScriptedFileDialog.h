@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/ComponentFactory.h"
-#include "platform/ErrorReporter.h"
-#include "platform/FileDialog.h"
-#include "platform/TextFileWriter.h"
-#include "platform/UiServices.h"
+#include "platform/components/ComponentFactory.h"
+#include "platform/interfaces/ErrorReporter.h"
+#include "platform/interfaces/FileDialog.h"
+#include "platform/interfaces/TextFileWriter.h"
+#include "platform/interfaces/UiServices.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,10 +1,10 @@
 #include "TestEnvironment.h"
 
 #include "app/modMain.h"
-#include "platform/ComponentFactory.h"
-#include "platform/HistoryPopup.h"
-#include "platform/MessageBox.h"
-#include "platform/Shell.h"
+#include "platform/components/ComponentFactory.h"
+#include "platform/ui/HistoryPopup.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Shell.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/LastResort.h"
+#include "platform/process/LastResort.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "TestMessages.h"
 
 #include "SmtpTestServer.h"
-#include "platform/RuntimeError.h"
+#include "platform/core/RuntimeError.h"
 
 SmtpMailMessage::Options testServerOptions()
 {

@@ -1,6 +1,6 @@
 #include "AddressList.h"
 
-#include "platform/RuntimeError.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

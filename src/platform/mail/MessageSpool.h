@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/MessageSource.h"
-#include "platform/RuntimeError.h"
+#include "platform/core/MessageSource.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QStringList>
 #include <condition_variable>

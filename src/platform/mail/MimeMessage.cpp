@@ -7,7 +7,7 @@
 #include "HeaderEncoding.h"
 #include "MessageSpool.h"
 
-#include "platform/RuntimeError.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QCoreApplication>
 #include <QFile>

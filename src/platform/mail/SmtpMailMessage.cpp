@@ -2,7 +2,7 @@
 
 #include "MessageSpool.h"
 #include "SmtpSubmission.h"
-#include "platform/RuntimeError.h"
+#include "platform/core/RuntimeError.h"
 #include "platform/storage/DataLocation.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MimeMessage.h"
-#include "platform/MailMessage.h"
+#include "platform/interfaces/MailMessage.h"
 
 #include <QStringList>
 

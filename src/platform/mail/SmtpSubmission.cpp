@@ -1,7 +1,7 @@
 #include "SmtpSubmission.h"
 
-#include "platform/RuntimeError.h"
-#include "platform/Support.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/core/Support.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,6 +1,6 @@
 #include "AtomicFile.h"
 
-#include "platform/RuntimeError.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -16,7 +16,6 @@ namespace
 {
 
 constexpr mode_t OwnerOnlyFile = S_IRUSR | S_IWUSR;
-constexpr mode_t OwnerOnlyFolder = S_IRWXU;
 
 // A link swapped in after the file was located.
 QString linkRefusal()
@@ -242,21 +241,4 @@ bool openRegularFileForReading(QFile& file, const QString& path)
         throw fileError(path, file.errorString());
     }
     return true;
-}
-
-bool createPrivateFolder(const QString& path)
-{
-    if (path.isEmpty())
-        return false;
-    QStringList missing;
-    for (QString folder = QFileInfo(path).absoluteFilePath(); !QFileInfo::exists(folder);) {
-        missing.prepend(folder);
-        const QString parent = QFileInfo(folder).path();
-        if (parent == folder)
-            break;
-        folder = parent;
-    }
-    for (const QString& folder : std::as_const(missing))
-        ::mkdir(QFile::encodeName(folder).constData(), OwnerOnlyFolder);
-    return QFileInfo(path).isDir();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/MessageSource.h"
+#include "platform/core/MessageSource.h"
 
 #include <QByteArray>
 #include <QSaveFile>
@@ -52,8 +52,3 @@ void writeFileAtomically(const QString& path, const MessageSource& content);
 // Opens the file for reading. False when nothing is there; raises
 // RuntimeError for what can't be used and for an unreadable file.
 bool openRegularFileForReading(QFile& file, const QString& path);
-
-// Creates the folder with every missing parent, each owner-only (0700);
-// folders that exist keep their permissions. True when the folder exists
-// afterwards.
-bool createPrivateFolder(const QString& path);

@@ -1,6 +1,6 @@
 #include "DataLocation.h"
 
-#include "platform/Support.h"
+#include "platform/core/Support.h"
 
 QString dataFolderLocation()
 {

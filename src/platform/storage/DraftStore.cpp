@@ -1,7 +1,7 @@
 #include "DraftStore.h"
 
 #include "AtomicFile.h"
-#include "platform/RuntimeError.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "MessageBox.h"
 
-#include "ApplicationIdentity.h"
+#include "platform/core/ApplicationIdentity.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #include "UnusableFile.h"
 
-#include "platform/MessageBox.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QCoreApplication>
 #include <QSet>

@@ -1,6 +1,6 @@
 #include "MailComponent.h"
 
-#include "RuntimeError.h"
+#include "platform/core/RuntimeError.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "LastResort.h"
 
-#include "MessageBox.h"
-#include "RuntimeError.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QCoreApplication>
 #include <QPointer>

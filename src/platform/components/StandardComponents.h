@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ErrorReporter.h"
-#include "FileDialog.h"
-#include "TextFileWriter.h"
-#include "UiServices.h"
+#include "platform/interfaces/ErrorReporter.h"
+#include "platform/interfaces/FileDialog.h"
+#include "platform/interfaces/TextFileWriter.h"
+#include "platform/interfaces/UiServices.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,10 +1,10 @@
 #include "Support.h"
 
 #include "RuntimeError.h"
-#include "platform/storage/AtomicFile.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QImageReader>
 #include <QLineEdit>
@@ -91,9 +91,23 @@ QString ksBuildFileName(const QString& folder, const QString& name)
     return base + QLatin1Char('/') + relative;
 }
 
+// Every missing folder is made owner-only (0700): the data folder holds the
+// user's mail; folders that exist keep their permissions.
 bool ksCreateComplexDirectory(const QString& path)
 {
-    return createPrivateFolder(path);
+    if (path.isEmpty())
+        return false;
+    QStringList missing;
+    for (QString folder = QFileInfo(path).absoluteFilePath(); !QFileInfo::exists(folder);) {
+        missing.prepend(folder);
+        const QString parent = QFileInfo(folder).path();
+        if (parent == folder)
+            break;
+        folder = parent;
+    }
+    for (const QString& folder : std::as_const(missing))
+        ::mkdir(QFile::encodeName(folder).constData(), S_IRWXU);
+    return QFileInfo(path).isDir();
 }
 
 namespace

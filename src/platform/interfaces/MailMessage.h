@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MessageSource.h"
+#include "platform/core/MessageSource.h"
 
 #include <QString>
 

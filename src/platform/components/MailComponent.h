@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MailMessage.h"
-#include "platform/mail/AddressList.h"
+#include "platform/interfaces/MailAddress.h"
+#include "platform/interfaces/MailMessage.h"
 
 #include <memory>
 

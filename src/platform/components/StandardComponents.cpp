@@ -1,10 +1,10 @@
 #include "StandardComponents.h"
 
-#include "ApplicationIdentity.h"
-#include "MessageBox.h"
-#include "RuntimeError.h"
-#include "Support.h"
+#include "platform/core/ApplicationIdentity.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/core/Support.h"
 #include "platform/storage/AtomicFile.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

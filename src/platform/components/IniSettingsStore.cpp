@@ -1,9 +1,9 @@
 #include "IniSettingsStore.h"
 
-#include "AtomicFile.h"
 #include "UnusableFile.h"
-#include "platform/RuntimeError.h"
-#include "platform/Support.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/core/Support.h"
+#include "platform/storage/AtomicFile.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -149,7 +149,7 @@ void IniSettingsStore::commit()
         return;
     // sync() replaces the file in one rename and keeps the permissions of
     // the file it replaces: it must be a regular, owner-only one.
-    if (!createPrivateFolder(QFileInfo(m_filePath).absolutePath()))
+    if (!ksCreateComplexDirectory(QFileInfo(m_filePath).absolutePath()))
         throw RuntimeError(
             RuntimeError::FileAccess,
             QCoreApplication::translate("SettingsStore", "%1: can't create the settings folder")

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SettingsStore.h"
+#include "platform/interfaces/SettingsStore.h"
 
 #include <QList>
 #include <memory>
