@@ -1,13 +1,13 @@
 #include "SmtpSubmission.h"
 
+#include "SmtpFailureText.h"
+
 #include "platform/core/RuntimeError.h"
-#include "platform/core/Support.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QStringList>
 #include <atomic>
-#include <cstring>
 #include <curl/curl.h>
 #include <mutex>
 #include <thread>
@@ -157,196 +157,39 @@ template <typename Handle, void (*Free)(Handle*)> struct CurlRef {
     }
 };
 
-// How long the user waited when the server stopped answering: the whole
-// greeting, STARTTLS and login share the connect time-out; each later command
-// has the stall time-out of its own.
-int waitedSeconds(const SmtpSubmission& submission, const Transcript& transcript)
+// What the transfer left to say about its failure.
+SmtpFailure failureOf(CURLcode code, CURL* easy, const SmtpSubmission& submission, const QString& host,
+                      const Transcript& transcript, const char* errorBuffer)
 {
-    static const QList<QByteArray> connecting{"", "EHLO", "HELO", "STARTTLS", "AUTH"};
-    return connecting.contains(transcript.lastCommand) ? submission.connectTimeoutSeconds
-                                                       : submission.stallTimeoutSeconds;
-}
-
-// What the server was given of the message, as the user would count it.
-curl_off_t uploadedBytes(CURL* easy)
-{
-    curl_off_t uploaded = 0;
-    curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &uploaded);
-    return uploaded;
-}
-
-QString describe(CURLcode code, CURL* easy, const SmtpSubmission& submission, const QString& host,
-                 const Transcript& transcript, const char* errorBuffer)
-{
-    const QString curlText =
+    SmtpFailure failure;
+    failure.code = code;
+    failure.libraryText =
         QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code)).trimmed();
-    const QString reply = transcript.lastReply();
-    const QString where =
-        QCoreApplication::translate("SmtpSubmission", "%1 port %2").arg(host).arg(submission.port);
-    const bool implicitTls = submission.useSSL && submission.port == 465;
-    const int waited = waitedSeconds(submission, transcript);
+    failure.reply = transcript.lastReply();
+    failure.replyIsRefusal = transcript.lastReplyIsRefusal();
+    failure.greeted = !transcript.replyLines.isEmpty();
+    failure.lastCommand = transcript.lastCommand;
+    failure.lastArgument = transcript.lastArgument;
+    failure.dataEnded = transcript.dataEnded;
+    failure.tlsStarted = transcript.tlsStarted;
     curl_off_t connectTime = 0;
     curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connectTime);
+    failure.connected = connectTime != 0;
     curl_off_t secureTime = 0;
     curl_easy_getinfo(easy, CURLINFO_APPCONNECT_TIME_T, &secureTime);
-    long osErrno = 0;
-    curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osErrno);
-
-    // The server has the whole message and has not said whether it took it:
-    // it may well be delivered, so a second send could be a duplicate.
-    if (transcript.dataEnded && reply.startsWith(QLatin1String("354"))) {
-        const QString check = QCoreApplication::translate(
-            "SmtpSubmission",
-            "The message may have been delivered: check with the recipients or in the server's sent mail "
-            "before sending it again.");
-        if (code == CURLE_OPERATION_TIMEDOUT)
-            return QCoreApplication::translate("SmtpSubmission",
-                                               "The server received the whole message but did not confirm it "
-                                               "within %n seconds. ",
-                                               nullptr, submission.stallTimeoutSeconds) +
-                   check;
-        return QCoreApplication::translate(
-                   "SmtpSubmission",
-                   "The server received the whole message but closed the connection without "
-                   "confirming it. ") +
-               check;
-    }
-    if (!submission.useSSL && reply.startsWith(QLatin1String("530")) &&
-        reply.contains(QLatin1String("TLS"), Qt::CaseInsensitive))
-        return QCoreApplication::translate(
-                   "SmtpSubmission",
-                   "The server accepts mail only over a secure connection: turn on SSL in the "
-                   "server settings. (%1)")
-            .arg(reply);
-
-    QString sentence;
-    bool curlTextShown = false;
-    switch (code) {
-    case CURLE_COULDNT_RESOLVE_HOST:
-        sentence = QCoreApplication::translate("SmtpSubmission",
-                                               "Can't find the server \"%1\". Check the server name.")
-                       .arg(host);
-        break;
-    case CURLE_COULDNT_CONNECT:
-        if (osErrno != 0) {
-            sentence = QCoreApplication::translate("SmtpSubmission", "Can't connect to %1: %2")
-                           .arg(where, QString::fromLocal8Bit(strerror(int(osErrno))));
-        } else {
-            sentence =
-                QCoreApplication::translate("SmtpSubmission", "Can't connect to %1: %2").arg(where, curlText);
-            curlTextShown = true;
-        }
-        break;
-    case CURLE_OPERATION_TIMEDOUT:
-        curlTextShown = true; // says no more than the sentence
-        if (implicitTls && secureTime == 0 && transcript.tlsStarted)
-            sentence =
-                QCoreApplication::translate("SmtpSubmission",
-                                            "The server at %1 accepted the connection but did not set up the "
-                                            "secure connection within %n seconds. Check the port and the SSL "
-                                            "setting.",
-                                            nullptr, submission.connectTimeoutSeconds)
-                    .arg(where);
-        else if (connectTime == 0 && transcript.replyLines.isEmpty())
-            sentence = QCoreApplication::translate("SmtpSubmission",
-                                                   "Can't connect to %1: no answer within %n seconds.",
-                                                   nullptr, submission.connectTimeoutSeconds)
-                           .arg(where);
-        else if (transcript.replyLines.isEmpty())
-            sentence =
-                QCoreApplication::translate("SmtpSubmission",
-                                            "The server at %1 accepted the connection but did not greet "
-                                            "within %n seconds. Check the server name, the port and the "
-                                            "SSL setting.",
-                                            nullptr, submission.connectTimeoutSeconds)
-                    .arg(where);
-        else if (transcript.lastCommand == "STARTTLS")
-            sentence =
-                QCoreApplication::translate("SmtpSubmission",
-                                            "The server did not set up the secure connection (STARTTLS) "
-                                            "within %n seconds. Check the port and the SSL setting.",
-                                            nullptr, submission.connectTimeoutSeconds);
-        else
-            sentence = QCoreApplication::translate(
-                "SmtpSubmission", "The server did not answer within %n seconds.", nullptr, waited);
-        break;
-    case CURLE_PEER_FAILED_VERIFICATION:
-        sentence =
-            QCoreApplication::translate("SmtpSubmission", "The server's certificate is not trusted: %1")
-                .arg(curlText);
-        curlTextShown = true;
-        break;
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_CRL_BADFILE:
-        sentence = QCoreApplication::translate("SmtpSubmission", "The trusted certificates can't be read: %1")
-                       .arg(curlText);
-        curlTextShown = true;
-        break;
-    case CURLE_USE_SSL_FAILED:
-        sentence = QCoreApplication::translate(
-            "SmtpSubmission", "The server does not offer STARTTLS, so the connection can't be secured. "
-                              "Check the port and the SSL setting.");
-        break;
-    case CURLE_SSL_CONNECT_ERROR:
-        sentence = QCoreApplication::translate(
-                       "SmtpSubmission",
-                       "The secure connection to the server failed: %1. Check the port and the SSL setting.")
-                       .arg(curlText);
-        curlTextShown = true;
-        break;
-    case CURLE_LOGIN_DENIED:
-        sentence =
-            QCoreApplication::translate("SmtpSubmission", "The server refused the login: %1")
-                .arg(transcript.lastCommand == "AUTH" && transcript.lastReplyIsRefusal() ? reply : curlText);
-        curlTextShown = true;
-        break;
-    default:
-        if (transcript.lastReplyIsRefusal()) {
-            // The server's own words say it; the library's code name adds nothing.
-            curlTextShown = true;
-            if (transcript.lastCommand == "MAIL" && reply.startsWith(QLatin1String("530")))
-                sentence = QCoreApplication::translate(
-                               "SmtpSubmission",
-                               "The server wants a login before it takes mail, and it offered no way "
-                               "to log in on this connection: check the port and the SSL setting. "
-                               "(%1)")
-                               .arg(reply);
-            else if (transcript.lastCommand == "MAIL")
-                sentence = QCoreApplication::translate("SmtpSubmission",
-                                                       "The server refused the sender address <%1>: %2")
-                               .arg(QString::fromUtf8(transcript.lastArgument), reply);
-            else if (transcript.lastCommand == "RCPT")
-                sentence =
-                    QCoreApplication::translate("SmtpSubmission", "The server refused the recipient <%1>: %2")
-                        .arg(QString::fromUtf8(transcript.lastArgument), reply);
-            else if (transcript.lastCommand == "DATA" && reply.startsWith(QLatin1String("552")))
-                sentence =
-                    QCoreApplication::translate(
-                        "SmtpSubmission", "The server refused the message of %1 as too large: %2. Send fewer "
-                                          "or smaller attachments.")
-                        .arg(ksFormatByteSizeEx(double(uploadedBytes(easy))), reply);
-            else if (transcript.lastCommand == "DATA")
-                sentence = QCoreApplication::translate("SmtpSubmission", "The server refused the message: %1")
-                               .arg(reply);
-            else
-                sentence = QCoreApplication::translate("SmtpSubmission", "The server refused to go on: %1")
-                               .arg(reply);
-        } else if (code == CURLE_RECV_ERROR || code == CURLE_SEND_ERROR || code == CURLE_GOT_NOTHING) {
-            sentence = QCoreApplication::translate("SmtpSubmission",
-                                                   "The server closed the connection unexpectedly.");
-            curlTextShown = true; // "errno: 104" tells a person nothing more
-        } else {
-            sentence =
-                QCoreApplication::translate("SmtpSubmission", "The connection to the server failed: %1")
-                    .arg(curlText);
-            curlTextShown = true;
-        }
-        break;
-    }
-    if (!curlTextShown && !curlText.isEmpty())
-        sentence += QStringLiteral("\r\n\r\n") +
-                    QCoreApplication::translate("SmtpSubmission", "Details: %1").arg(curlText);
-    return sentence;
+    failure.secured = secureTime != 0;
+    long systemError = 0;
+    curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &systemError);
+    failure.systemError = int(systemError);
+    curl_off_t uploaded = 0;
+    curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &uploaded);
+    failure.uploadedBytes = qint64(uploaded);
+    failure.host = host;
+    failure.port = submission.port;
+    failure.useSSL = submission.useSSL;
+    failure.connectTimeoutSeconds = submission.connectTimeoutSeconds;
+    failure.stallTimeoutSeconds = submission.stallTimeoutSeconds;
+    return failure;
 }
 
 // Once QUIT is out, the outcome is settled: waiting for its answer would add
@@ -464,5 +307,5 @@ void submitMail(const SmtpSubmission& submission)
         result = curl_easy_perform(e);
     }
     if (result != CURLE_OK)
-        throw mailError(describe(result, e, submission, host, transcript, errorBuffer));
+        throw mailError(describeSmtpFailure(failureOf(result, e, submission, host, transcript, errorBuffer)));
 }

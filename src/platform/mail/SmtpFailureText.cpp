@@ -1,0 +1,232 @@
+#include "SmtpFailureText.h"
+
+#include "platform/core/Support.h"
+
+#include <QCoreApplication>
+#include <cstring>
+
+namespace
+{
+
+// The tables' texts; elsewhere the calls are spelled out for lupdate to find.
+QString translated(const char* text)
+{
+    return QCoreApplication::translate("SmtpSubmission", text);
+}
+
+// What fills %1 of a sentence about a transport failure.
+enum class Filling {
+    Nothing,
+    Host,
+    LibraryText, // the sentence then says all the transport said
+};
+
+struct TransportText {
+    CURLcode code;
+    const char* text;
+    Filling filling;
+};
+
+const TransportText TransportTexts[] = {
+    {CURLE_COULDNT_RESOLVE_HOST,
+     QT_TRANSLATE_NOOP("SmtpSubmission", "Can't find the server \"%1\". Check the server name."),
+     Filling::Host},
+    {CURLE_PEER_FAILED_VERIFICATION,
+     QT_TRANSLATE_NOOP("SmtpSubmission", "The server's certificate is not trusted: %1"),
+     Filling::LibraryText},
+    {CURLE_SSL_CACERT_BADFILE,
+     QT_TRANSLATE_NOOP("SmtpSubmission", "The trusted certificates can't be read: %1"), Filling::LibraryText},
+    {CURLE_SSL_CRL_BADFILE, QT_TRANSLATE_NOOP("SmtpSubmission", "The trusted certificates can't be read: %1"),
+     Filling::LibraryText},
+    {CURLE_USE_SSL_FAILED,
+     QT_TRANSLATE_NOOP("SmtpSubmission",
+                       "The server does not offer STARTTLS, so the connection can't be secured. "
+                       "Check the port and the SSL setting."),
+     Filling::Nothing},
+    {CURLE_SSL_CONNECT_ERROR,
+     QT_TRANSLATE_NOOP("SmtpSubmission",
+                       "The secure connection to the server failed: %1. Check the port and the SSL setting."),
+     Filling::LibraryText},
+};
+
+// What the refused command's sentence names besides the server's reply.
+enum class Subject {
+    None,
+    Address,
+    MessageSize,
+};
+
+// The first row that matches the refused command and the reply's code (any,
+// for an empty one) gives the sentence; the server's reply is its last argument.
+struct RefusalText {
+    const char* command;
+    const char* replyCode;
+    const char* text;
+    Subject subject;
+};
+
+const RefusalText RefusalTexts[] = {
+    {"MAIL", "530",
+     QT_TRANSLATE_NOOP("SmtpSubmission",
+                       "The server wants a login before it takes mail, and it offered no way "
+                       "to log in on this connection: check the port and the SSL setting. "
+                       "(%1)"),
+     Subject::None},
+    {"MAIL", "", QT_TRANSLATE_NOOP("SmtpSubmission", "The server refused the sender address <%1>: %2"),
+     Subject::Address},
+    {"RCPT", "", QT_TRANSLATE_NOOP("SmtpSubmission", "The server refused the recipient <%1>: %2"),
+     Subject::Address},
+    {"DATA", "552",
+     QT_TRANSLATE_NOOP("SmtpSubmission", "The server refused the message of %1 as too large: %2. Send fewer "
+                                         "or smaller attachments."),
+     Subject::MessageSize},
+    {"DATA", "", QT_TRANSLATE_NOOP("SmtpSubmission", "The server refused the message: %1"), Subject::None},
+};
+
+QString describeRefusal(const SmtpFailure& failure)
+{
+    for (const RefusalText& row : RefusalTexts) {
+        if (failure.lastCommand != row.command || !failure.reply.startsWith(QLatin1String(row.replyCode)))
+            continue;
+        switch (row.subject) {
+        case Subject::None:
+            return translated(row.text).arg(failure.reply);
+        case Subject::Address:
+            return translated(row.text).arg(QString::fromUtf8(failure.lastArgument), failure.reply);
+        case Subject::MessageSize:
+            return translated(row.text).arg(ksFormatByteSizeEx(double(failure.uploadedBytes)), failure.reply);
+        }
+    }
+    return QCoreApplication::translate("SmtpSubmission", "The server refused to go on: %1")
+        .arg(failure.reply);
+}
+
+// How long the user waited when the server stopped answering: the whole
+// greeting, STARTTLS and login share the connect time-out; each later command
+// has the stall time-out of its own.
+int waitedSeconds(const SmtpFailure& failure)
+{
+    static const QList<QByteArray> connecting{"", "EHLO", "HELO", "STARTTLS", "AUTH"};
+    return connecting.contains(failure.lastCommand) ? failure.connectTimeoutSeconds
+                                                    : failure.stallTimeoutSeconds;
+}
+
+QString describeTimeOut(const SmtpFailure& failure, const QString& where)
+{
+    const bool implicitTls = failure.useSSL && failure.port == 465;
+    const int connectSeconds = failure.connectTimeoutSeconds;
+    if (implicitTls && !failure.secured && failure.tlsStarted)
+        return QCoreApplication::translate("SmtpSubmission",
+                                           "The server at %1 accepted the connection but did not set up the "
+                                           "secure connection within %n seconds. Check the port and the SSL "
+                                           "setting.",
+                                           nullptr, connectSeconds)
+            .arg(where);
+    if (!failure.connected && !failure.greeted)
+        return QCoreApplication::translate("SmtpSubmission",
+                                           "Can't connect to %1: no answer within %n seconds.", nullptr,
+                                           connectSeconds)
+            .arg(where);
+    if (!failure.greeted)
+        return QCoreApplication::translate("SmtpSubmission",
+                                           "The server at %1 accepted the connection but did not greet "
+                                           "within %n seconds. Check the server name, the port and the "
+                                           "SSL setting.",
+                                           nullptr, connectSeconds)
+            .arg(where);
+    if (failure.lastCommand == "STARTTLS")
+        return QCoreApplication::translate("SmtpSubmission",
+                                           "The server did not set up the secure connection (STARTTLS) "
+                                           "within %n seconds. Check the port and the SSL setting.",
+                                           nullptr, connectSeconds);
+    return QCoreApplication::translate("SmtpSubmission", "The server did not answer within %n seconds.",
+                                       nullptr, waitedSeconds(failure));
+}
+
+// The sentence, and whether it already says all the transport said.
+std::pair<QString, bool> describeSentence(const SmtpFailure& failure, const QString& where)
+{
+    for (const TransportText& row : TransportTexts) {
+        if (row.code != failure.code)
+            continue;
+        switch (row.filling) {
+        case Filling::Nothing:
+            return {translated(row.text), false};
+        case Filling::Host:
+            return {translated(row.text).arg(failure.host), false};
+        case Filling::LibraryText:
+            return {translated(row.text).arg(failure.libraryText), true};
+        }
+    }
+    switch (failure.code) {
+    case CURLE_COULDNT_CONNECT:
+        if (failure.systemError != 0)
+            return {QCoreApplication::translate("SmtpSubmission", "Can't connect to %1: %2")
+                        .arg(where, QString::fromLocal8Bit(strerror(failure.systemError))),
+                    false};
+        return {QCoreApplication::translate("SmtpSubmission", "Can't connect to %1: %2")
+                    .arg(where, failure.libraryText),
+                true};
+    case CURLE_OPERATION_TIMEDOUT:
+        // The transport's text says no more than the sentence.
+        return {describeTimeOut(failure, where), true};
+    case CURLE_LOGIN_DENIED:
+        return {QCoreApplication::translate("SmtpSubmission", "The server refused the login: %1")
+                    .arg(failure.lastCommand == "AUTH" && failure.replyIsRefusal ? failure.reply
+                                                                                 : failure.libraryText),
+                true};
+    default:
+        break;
+    }
+    // The server's own words say it; the library's code name adds nothing.
+    if (failure.replyIsRefusal)
+        return {describeRefusal(failure), true};
+    // "errno: 104" tells a person nothing more.
+    if (failure.code == CURLE_RECV_ERROR || failure.code == CURLE_SEND_ERROR ||
+        failure.code == CURLE_GOT_NOTHING)
+        return {
+            QCoreApplication::translate("SmtpSubmission", "The server closed the connection unexpectedly."),
+            true};
+    return {QCoreApplication::translate("SmtpSubmission", "The connection to the server failed: %1")
+                .arg(failure.libraryText),
+            true};
+}
+
+} // namespace
+
+QString describeSmtpFailure(const SmtpFailure& failure)
+{
+    // The server has the whole message and has not said whether it took it:
+    // it may well be delivered, so a second send could be a duplicate.
+    if (failure.dataEnded && failure.reply.startsWith(QLatin1String("354"))) {
+        const QString check = QCoreApplication::translate(
+            "SmtpSubmission", "The message may have been delivered: check with the recipients or in "
+                              "the server's sent mail before sending it again.");
+        if (failure.code == CURLE_OPERATION_TIMEDOUT)
+            return QCoreApplication::translate("SmtpSubmission",
+                                               "The server received the whole message but did not confirm it "
+                                               "within %n seconds. ",
+                                               nullptr, failure.stallTimeoutSeconds) +
+                   check;
+        return QCoreApplication::translate(
+                   "SmtpSubmission",
+                   "The server received the whole message but closed the connection without "
+                   "confirming it. ") +
+               check;
+    }
+    if (!failure.useSSL && failure.reply.startsWith(QLatin1String("530")) &&
+        failure.reply.contains(QLatin1String("TLS"), Qt::CaseInsensitive))
+        return QCoreApplication::translate(
+                   "SmtpSubmission",
+                   "The server accepts mail only over a secure connection: turn on SSL in the "
+                   "server settings. (%1)")
+            .arg(failure.reply);
+
+    const QString where =
+        QCoreApplication::translate("SmtpSubmission", "%1 port %2").arg(failure.host).arg(failure.port);
+    const auto [sentence, saysAll] = describeSentence(failure, where);
+    if (saysAll || failure.libraryText.isEmpty())
+        return sentence;
+    return sentence + QStringLiteral("\r\n\r\n") +
+           QCoreApplication::translate("SmtpSubmission", "Details: %1").arg(failure.libraryText);
+}
