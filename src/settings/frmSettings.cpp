@@ -24,10 +24,10 @@
 namespace
 {
 
-constexpr int kMinimumPort = 1;
-constexpr int kMaximumPort = 65535;
-constexpr int kStandardPort = 25;
-constexpr int kStandardSSLPort = 465;
+constexpr int MinimumPort = 1;
+constexpr int MaximumPort = 65535;
+constexpr int StandardPort = 25;
+constexpr int StandardSSLPort = 465;
 
 template <typename Control, typename... Args>
 Control* makeControl(QWidget* parent, const char* name, int left, int top, int width, int height,
@@ -170,7 +170,7 @@ int frmSettings::ParsePort(const QString& text)
         return 0;
     bool converted = false;
     const int port = trimmed.toInt(&converted);
-    if (!converted || port < kMinimumPort || port > kMaximumPort)
+    if (!converted || port < MinimumPort || port > MaximumPort)
         return 0;
     return port;
 }
@@ -220,7 +220,7 @@ void frmSettings::chkUseSSL_Click()
 {
     if (m_loading)
         return;
-    const QString standardPort = QString::number(chkUseSSL->isChecked() ? kStandardSSLPort : kStandardPort);
+    const QString standardPort = QString::number(chkUseSSL->isChecked() ? StandardSSLPort : StandardPort);
     if (ksTrimEx(txtSMTPServerPort->text()) == standardPort)
         return;
     const int answer = MessageBox::show(this, tr("Set port to standard value %1.").arg(standardPort),

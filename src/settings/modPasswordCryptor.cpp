@@ -11,7 +11,7 @@ namespace
 
 // Windows-1251 from 0x80 up. 0x98 has no character of its own; like the
 // system's converter it stands for the control code of the same value.
-constexpr std::array<char16_t, 128> upperHalf = {
+constexpr std::array<char16_t, 128> UpperHalf = {
     0x0402,
     0x0403,
     0x201A,
@@ -145,7 +145,7 @@ constexpr std::array<char16_t, 128> upperHalf = {
 
 QChar characterOf(std::uint8_t code)
 {
-    return code < 0x80 ? QChar(code) : QChar(upperHalf[code - 0x80]);
+    return code < 0x80 ? QChar(code) : QChar(UpperHalf[code - 0x80]);
 }
 
 std::optional<std::uint8_t> codeOf(QChar character)
@@ -153,8 +153,8 @@ std::optional<std::uint8_t> codeOf(QChar character)
     const char16_t unicode = character.unicode();
     if (unicode < 0x80)
         return static_cast<std::uint8_t>(unicode);
-    for (std::size_t index = 0; index < upperHalf.size(); ++index) {
-        if (upperHalf[index] == unicode)
+    for (std::size_t index = 0; index < UpperHalf.size(); ++index) {
+        if (UpperHalf[index] == unicode)
             return static_cast<std::uint8_t>(0x80 + index);
     }
     return std::nullopt;

@@ -18,7 +18,7 @@
 namespace
 {
 
-const QString mailer = QStringLiteral("Kestrel - Vellum 1.02.0018");
+const QString Mailer = QStringLiteral("Kestrel - Vellum 1.02.0018");
 
 // The test message, over SSL or not, trusting the test certificate or not.
 std::unique_ptr<SmtpMailMessage> messageFor(int port, bool useSSL = false, bool trustTestCertificate = true)
@@ -222,7 +222,7 @@ private slots:
                  QStringLiteral("Alice Example <alice@example.com>, Иван Петров <ivan@example.ru>"));
         QCOMPARE(SmtpTestServer::header(parsed, QStringLiteral("Subject")), subject);
         QCOMPARE(SmtpTestServer::header(parsed, QStringLiteral("MIME-Version")), QStringLiteral("1.0"));
-        QCOMPARE(SmtpTestServer::header(parsed, QStringLiteral("X-Mailer")), mailer);
+        QCOMPARE(SmtpTestServer::header(parsed, QStringLiteral("X-Mailer")), Mailer);
         const QString messageId = SmtpTestServer::header(parsed, QStringLiteral("Message-ID"));
         QVERIFY2(messageId.startsWith(QLatin1Char('<')) && messageId.endsWith(QLatin1String("@example.com>")),
                  qPrintable(messageId));

@@ -126,7 +126,7 @@ QStringList gmimeView(const QByteArray& raw)
 }
 
 // Windows-1251 for "Привет, это проверка кодировки.": no reader can take it for UTF-8.
-const QByteArray cp1251Text =
+const QByteArray Cp1251Text =
     QByteArray::fromHex("cff0e8e2e5f22c20fdf2ee20eff0eee2e5f0eae020eaeee4e8f0eee2eae82e0a");
 
 } // namespace
@@ -198,7 +198,7 @@ private slots:
             << QStringLiteral("Texts") << QString() << QString() << hello
             << Attachments{
                    file(QStringLiteral("utf8.txt"), mixed.toUtf8(), plain, utf8, mixed),
-                   file(QStringLiteral("cp1251.txt"), cp1251Text, plain, QStringLiteral("windows-1251"),
+                   file(QStringLiteral("cp1251.txt"), Cp1251Text, plain, QStringLiteral("windows-1251"),
                         QStringLiteral("Привет, это проверка кодировки.\n")),
                    file(QStringLiteral("page.html"), page.toUtf8(), QStringLiteral("text/html"), utf8, page),
                    file(QStringLiteral("plain.txt"), "ASCII only\n", plain, ascii,

@@ -29,7 +29,7 @@ struct Snapshot {
 
 enum Toggle { ByMouse, BySpace, ByProgram };
 
-const QString invalidPort = QStringLiteral("Invalid SMTP server port value.");
+const QString InvalidPort = QStringLiteral("Invalid SMTP server port value.");
 
 } // namespace
 
@@ -200,7 +200,7 @@ private slots:
         pressOk();
 
         QCOMPARE(MessageBox::shown().size(), 1);
-        QCOMPARE(MessageBox::shown().first().text, invalidPort);
+        QCOMPARE(MessageBox::shown().first().text, InvalidPort);
         QCOMPARE(MessageBox::shown().first().style, int(MessageBox::Critical));
         QVERIFY(dialog->isVisible());
         QCOMPARE(QApplication::focusWidget(), dialog->txtSMTPServerPort);
@@ -488,7 +488,7 @@ private slots:
         dialog->txtSMTPServerPort->setText(QStringLiteral("0"));
         pressOk();
         QCOMPARE(MessageBox::shown().size(), 1);
-        QCOMPARE(MessageBox::shown().first().text, invalidPort);
+        QCOMPARE(MessageBox::shown().first().text, InvalidPort);
         QCOMPARE(QApplication::focusWidget(), dialog->txtSMTPServerPort);
         QVERIFY(Snapshot::current() == before);
     }

@@ -87,6 +87,6 @@ bool linkToAnotherUsersFile(const QString& target, const QString& link)
 {
     if (::geteuid() != 0)
         return QFile::link(QStringLiteral("/etc/passwd"), link);
-    constexpr uid_t nobody = 65534;
-    return ::chown(QFile::encodeName(target).constData(), nobody, nobody) == 0 && QFile::link(target, link);
+    constexpr uid_t Nobody = 65534;
+    return ::chown(QFile::encodeName(target).constData(), Nobody, Nobody) == 0 && QFile::link(target, link);
 }

@@ -13,7 +13,7 @@ namespace
 constexpr QRgb Bar = 0xFF00FF00;
 constexpr QRgb Light = 0xFF00FE00;
 constexpr QRgb Sheet = 0xFFFEFAD0;
-const QSet<QRgb> stripColours = {0xFFFFFFFF, 0xFFFEFEFE, Sheet,      0xFF000000,
+const QSet<QRgb> StripColours = {0xFFFFFFFF, 0xFFFEFEFE, Sheet,      0xFF000000,
                                  Bar,        Light,      0xFF818181, 0xFF595959};
 
 const QSize controlPixels(209, 53);
@@ -57,7 +57,7 @@ private slots:
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
                 used.insert(image.pixel(x, y));
-        QCOMPARE(used, stripColours);
+        QCOMPARE(used, StripColours);
     }
 
     void stripFrames_data()

@@ -223,7 +223,7 @@ QString ksFormatByteSizeEx(double bytes)
                                                           : QCoreApplication::translate("ByteSize", "bytes"));
     }
     static const char* const units[] = {"KB", "MB", "GB", "TB", "PB"};
-    constexpr int lastUnit = int(std::size(units)) - 1;
+    constexpr int LastUnit = int(std::size(units)) - 1;
     // Three significant digits. The unit is chosen after rounding, so that
     // 1,048,575 bytes read 1.00 MB rather than 1024 KB.
     const auto decimals = [](double value) { return value < 10.0 ? 2 : value < 100.0 ? 1 : 0; };
@@ -231,7 +231,7 @@ QString ksFormatByteSizeEx(double bytes)
     int unit = 0;
     for (;;) {
         const double rounded = QString::number(value, 'f', decimals(value)).toDouble();
-        if (rounded < 1024.0 || unit == lastUnit) {
+        if (rounded < 1024.0 || unit == LastUnit) {
             value = rounded;
             break;
         }

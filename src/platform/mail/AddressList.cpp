@@ -257,9 +257,9 @@ QByteArray envelopeAddress(const QString& addrSpec)
     if (!isDotString(local) && !isQuotedString(local))
         return QByteArray();
     // SMTP's limits, which also keep every address on one header line.
-    constexpr qsizetype maximumLocalPart = 64;
-    constexpr qsizetype maximumAddress = 254;
-    if (local.toUtf8().size() > maximumLocalPart)
+    constexpr qsizetype MaximumLocalPart = 64;
+    constexpr qsizetype MaximumAddress = 254;
+    if (local.toUtf8().size() > MaximumLocalPart)
         return QByteArray();
     QByteArray asciiDomainPart;
     if (domain.startsWith(QLatin1Char('[')) && domain.endsWith(QLatin1Char(']'))) {
@@ -272,7 +272,7 @@ QByteArray envelopeAddress(const QString& addrSpec)
             return QByteArray();
     }
     const QByteArray address = local.toUtf8() + '@' + asciiDomainPart;
-    return address.size() <= maximumAddress ? address : QByteArray();
+    return address.size() <= MaximumAddress ? address : QByteArray();
 }
 
 // One piece of the list: "address", "address (comment)" or "name <address>".

@@ -15,9 +15,9 @@
 namespace
 {
 
-constexpr qsizetype blockSize = 64 * 1024;
+constexpr qsizetype BlockSize = 64 * 1024;
 // Enough text for the detector to be sure; the rest of a large file would not change its answer.
-constexpr qint64 detectorSample = 4 * 1024 * 1024;
+constexpr qint64 DetectorSample = 4 * 1024 * 1024;
 const QByteArray octetStream("application/octet-stream");
 
 QByteArray mimeTypeOf(const QString& path)
@@ -39,9 +39,9 @@ template <typename Take> bool readBlocks(const QString& path, Take take)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    QByteArray block(blockSize, Qt::Uninitialized);
+    QByteArray block(BlockSize, Qt::Uninitialized);
     for (;;) {
-        const qint64 length = file.read(block.data(), blockSize);
+        const qint64 length = file.read(block.data(), BlockSize);
         if (length < 0)
             return false;
         if (length == 0)
@@ -108,7 +108,7 @@ QByteArray charsetOf(const QString& path)
     readBlocks(path, [&](QByteArrayView block) {
         fed += block.size();
         return uchardet_handle_data(detector.get(), block.constData(), size_t(block.size())) == 0 &&
-               fed < detectorSample;
+               fed < DetectorSample;
     });
     uchardet_data_end(detector.get());
     const QByteArray detected = QByteArray(uchardet_get_charset(detector.get())).toLower();

@@ -7,11 +7,11 @@
 namespace
 {
 
-constexpr int lineLimit = 78;
-constexpr int wordLimit = 75;
-constexpr int wordOverhead = 12; // "=?UTF-8?B?" and "?="
+constexpr int LineLimit = 78;
+constexpr int WordLimit = 75;
+constexpr int WordOverhead = 12; // "=?UTF-8?B?" and "?="
 // Blanks this long between words are carried inside an encoded-word, where they can be folded.
-constexpr int longBlanks = 40;
+constexpr int LongBlanks = 40;
 
 enum class Encoding { B, Q };
 
@@ -108,7 +108,7 @@ class FoldedHeader
 public:
     explicit FoldedHeader(const QByteArray& name) : m_column(int(name.size()) + 1) {}
 
-    int room(qsizetype separatorLength) const { return lineLimit - m_column - int(separatorLength); }
+    int room(qsizetype separatorLength) const { return LineLimit - m_column - int(separatorLength); }
     bool canFold() const { return m_lineHasToken; }
     void fold()
     {
@@ -138,7 +138,7 @@ bool appendWords(FoldedHeader& header, QByteArray separator, const QByteArray& t
 {
     qsizetype start = 0;
     while (start < text.size()) {
-        const int room = qMin(wordLimit, header.room(separator.size())) - wordOverhead;
+        const int room = qMin(WordLimit, header.room(separator.size())) - WordOverhead;
         qsizetype end = room > 0 ? wordEnd(text, start, room, encoding) : start;
         if (end == start && header.canFold()) {
             header.fold();
@@ -219,10 +219,10 @@ QByteArray HeaderEncoding::unstructured(const QByteArray& name, const QString& t
         const bool last = k == words.size() - 1;
         // A plain word must fit on its line: readers unfold but never split a word.
         const qsizetype plainRoom =
-            first ? lineLimit - name.size() - 2 : lineLimit - word.blanksBefore.size();
+            first ? LineLimit - name.size() - 2 : LineLimit - word.blanksBefore.size();
         // Readers drop blanks at either end of a header, unless they are inside an encoded-word.
         const bool encode = needsEncoding(word.text) || word.text.size() > plainRoom ||
-                            word.blanksBefore.size() > longBlanks ||
+                            word.blanksBefore.size() > LongBlanks ||
                             (first && !word.blanksBefore.isEmpty()) || (last && !trailingBlanks.isEmpty());
         if (!encode) {
             pieces.append({first ? QByteArray(" ") : word.blanksBefore, word.text, false});
@@ -231,7 +231,7 @@ QByteArray HeaderEncoding::unstructured(const QByteArray& name, const QString& t
             pieces.last().text += word.blanksBefore + word.text;
         } else if (first) {
             pieces.append({QByteArray(" "), word.blanksBefore + word.text, true});
-        } else if (word.blanksBefore.size() > longBlanks) {
+        } else if (word.blanksBefore.size() > LongBlanks) {
             pieces.append({word.blanksBefore.left(1), word.blanksBefore.mid(1) + word.text, true});
         } else {
             pieces.append({word.blanksBefore, word.text, true});
@@ -266,12 +266,12 @@ void appendPhrase(FoldedHeader& header, const QByteArray& phrase)
     quoted = '"' + quoted + '"';
     const QList<QByteArray> words = phrase.split(' ');
     const bool fits = std::all_of(words.begin(), words.end(), [&](const QByteArray& word) {
-        return (atoms ? word.size() : quoted.size()) <= lineLimit - 1;
+        return (atoms ? word.size() : quoted.size()) <= LineLimit - 1;
     });
     if (needsEncoding(phrase) || !fits) {
         // One word where it fits: some readers put a blank between the encoded-words of a name.
         const QByteArray word = encodedWord(phrase, prefersB(phrase) ? Encoding::B : Encoding::Q);
-        if (word.size() <= (header.canFold() ? wordLimit : qMin(wordLimit, header.room(1))))
+        if (word.size() <= (header.canFold() ? WordLimit : qMin(WordLimit, header.room(1))))
             header.append(" ", word);
         else
             appendEncoded(header, " ", phrase);

@@ -62,7 +62,7 @@ bool hasFromLine(const QByteArray& text)
 // that grows past 76 characters gets a soft break, never inside an "=XX".
 QByteArray escapeFromLines(const QByteArray& encoded)
 {
-    constexpr qsizetype maximumLine = 76;
+    constexpr qsizetype MaximumLine = 76;
     QByteArray result;
     result.reserve(encoded.size() + 64);
     const QList<QByteArray> lines = encoded.split('\n');
@@ -70,12 +70,12 @@ QByteArray escapeFromLines(const QByteArray& encoded)
         QByteArray line = lines.at(i);
         while (line.startsWith("From ")) {
             line = "=46" + line.mid(1);
-            if (line.size() <= maximumLine)
+            if (line.size() <= MaximumLine)
                 break;
             qsizetype cut = 0;
             while (cut < line.size()) {
                 const qsizetype step = line.at(cut) == '=' ? 3 : 1;
-                if (cut + step > maximumLine - 1)
+                if (cut + step > MaximumLine - 1)
                     break;
                 cut += step;
             }
