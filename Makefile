@@ -45,8 +45,9 @@ sanitize-test: deps
 # crash stops it and leaves the input there as crash-* (run the target on it
 # for a report with whole allocation stacks). ASan keeps the stack of every
 # allocation it has seen, and a fuzzer finds new ones without end: short
-# stacks keep a long run's memory flat (with the default 30 frames one target
-# passed 900 MB in its first 600,000 runs; with 2 it stays near 100 MB).
+# stacks keep a long run's memory level (with the default 30 frames one target
+# passed 900 MB in its first 600,000 runs and went on growing; with 2 it
+# levels off near 500 MB, half of it ASan's quarantine of freed memory).
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 FUZZ_TARGETS = fuzz_mail_link fuzz_address_list fuzz_history_file
