@@ -46,6 +46,7 @@
 #include <QScopedValueRollback>
 #include <QThread>
 #include <QTimer>
+#include <functional>
 #include <limits>
 #include <utility>
 
@@ -57,33 +58,6 @@ const QString SubjectHistoryFile = QStringLiteral("Subject History.DAT");
 const QString AboutText = QStringLiteral("Велара");
 const char* const TagProperty = "tag";
 const char* const SelectOnReleaseProperty = "selectOnRelease";
-
-struct StoredSetting {
-    QString section;
-    QString key;
-    SettingsStore::Kind kind;
-    QVariant defaultValue;
-};
-
-// In the order they are read and written; the memory side is
-// frmMain::SettingValues().
-const std::array<StoredSetting, frmMain::SettingCount>& storedSettings()
-{
-    const QString mails = QStringLiteral("Mails");
-    const QString server = QStringLiteral("Server settings");
-    static const std::array<StoredSetting, frmMain::SettingCount> settings = {{
-        {mails, QStringLiteral("To"), SettingsStore::Text, QString()},
-        {QString(), QStringLiteral("Send Hotkey Option"), SettingsStore::Integer, 0},
-        {mails, QStringLiteral("Mail from"), SettingsStore::Text, QString()},
-        {server, QStringLiteral("User name"), SettingsStore::Text, QString()},
-        {server, QStringLiteral("Password"), SettingsStore::Text, QString()},
-        {server, QStringLiteral("SMTP server"), SettingsStore::Text, QString()},
-        {server, QStringLiteral("SMTP server port"), SettingsStore::Integer, 25},
-        {server, QStringLiteral("Use SSL"), SettingsStore::Boolean, false},
-        {QString(), QStringLiteral("Temp File Prefix"), SettingsStore::Boolean, false},
-    }};
-    return settings;
-}
 
 QLineEdit* makeLineEdit(QWidget* parent, const char* name)
 {
@@ -636,48 +610,93 @@ void frmMain::AttachFiles(const QStringList& files)
     ShowAttachmentCount();
 }
 
+struct frmMain::StoredSetting {
+    // The password is kept scrambled in the store and plain in memory.
+    enum Storage { Plain, Scrambled };
+
+    QString section;
+    QString key;
+    SettingsStore::Kind kind;
+    QVariant defaultValue;
+    std::function<QVariant(const frmMain& form)> value;
+    std::function<void(frmMain& form, const QVariant& value)> setValue;
+    Storage storage = Plain;
+};
+
+const std::vector<frmMain::StoredSetting>& frmMain::StoredSettings()
+{
+    const QString mails = QStringLiteral("Mails");
+    const QString server = QStringLiteral("Server settings");
+    static const std::vector<StoredSetting> settings = {
+        {mails, QStringLiteral("To"), SettingsStore::Text, QString(),
+         [](const frmMain& form) { return form.txtTo->text(); },
+         [](frmMain& form, const QVariant& value) { form.txtTo->setText(value.toString()); }},
+        {QString(), QStringLiteral("Send Hotkey Option"), SettingsStore::Integer, 0,
+         [](const frmMain& form) { return form.GetSendHotkeyOption(); },
+         [](frmMain& form, const QVariant& value) { form.SetSendHotkeyOption(value.toInt()); }},
+        {mails, QStringLiteral("Mail from"), SettingsStore::Text, QString(),
+         [](const frmMain&) { return MailSettings::MailFrom; },
+         [](frmMain&, const QVariant& value) { MailSettings::MailFrom = value.toString(); }},
+        {server, QStringLiteral("User name"), SettingsStore::Text, QString(),
+         [](const frmMain&) { return MailSettings::UserName; },
+         [](frmMain&, const QVariant& value) { MailSettings::UserName = value.toString(); }},
+        {server, QStringLiteral("Password"), SettingsStore::Text, QString(),
+         [](const frmMain&) { return MailSettings::Password; },
+         [](frmMain&, const QVariant& value) { MailSettings::Password = value.toString(); },
+         StoredSetting::Scrambled},
+        {server, QStringLiteral("SMTP server"), SettingsStore::Text, QString(),
+         [](const frmMain&) { return MailSettings::SMTPServer; },
+         [](frmMain&, const QVariant& value) { MailSettings::SMTPServer = value.toString(); }},
+        {server, QStringLiteral("SMTP server port"), SettingsStore::Integer, 25,
+         [](const frmMain&) { return MailSettings::SMTPServerPort; },
+         [](frmMain&, const QVariant& value) { MailSettings::SMTPServerPort = value.toInt(); }},
+        {server, QStringLiteral("Use SSL"), SettingsStore::Boolean, false,
+         [](const frmMain&) { return MailSettings::UseSSL; },
+         [](frmMain&, const QVariant& value) { MailSettings::UseSSL = value.toBool(); }},
+        {QString(), QStringLiteral("Temp File Prefix"), SettingsStore::Boolean, false,
+         [](const frmMain&) { return MailSettings::TempFilePrefix; },
+         [](frmMain&, const QVariant& value) { MailSettings::TempFilePrefix = value.toBool(); }},
+    };
+    return settings;
+}
+
 void frmMain::LoadSettings()
 {
     const ApplicationIdentity& identity = ApplicationIdentity::current();
     const std::unique_ptr<SettingsStore> store = components().createSettingsStore();
-    std::array<QVariant, SettingCount> stored;
-    const auto read = [&](std::size_t row) {
-        const StoredSetting& setting = storedSettings()[row];
-        stored[row] = store->read(setting.section, setting.key, setting.kind, identity, setting.defaultValue);
-        return stored[row];
-    };
-
-    txtTo->setText(read(0).toString());
-    SetSendHotkeyOption(read(1).toInt());
-    MailSettings::MailFrom = read(2).toString();
-    MailSettings::UserName = read(3).toString();
-    MailSettings::Password = modPasswordCryptor::UnscramblePassword(read(PasswordSetting).toString());
-    MailSettings::SMTPServer = read(5).toString();
-    MailSettings::SMTPServerPort = read(6).toInt();
-    MailSettings::UseSSL = read(7).toBool();
-    MailSettings::TempFilePrefix = read(8).toBool();
-    m_loadedSettings = {stored, SettingValues()};
+    LoadedSettings loaded;
+    for (const StoredSetting& setting : StoredSettings()) {
+        const QVariant stored =
+            store->read(setting.section, setting.key, setting.kind, identity, setting.defaultValue);
+        setting.setValue(*this, setting.storage == StoredSetting::Scrambled
+                                    ? modPasswordCryptor::UnscramblePassword(stored.toString())
+                                    : stored);
+        loaded.stored.push_back(stored);
+    }
+    loaded.values = SettingValues();
+    m_loadedSettings = loaded;
 }
 
 void frmMain::SaveSettings()
 {
     const ApplicationIdentity& identity = ApplicationIdentity::current();
     const std::unique_ptr<SettingsStore> store = components().createSettingsStore();
-    const std::array<QVariant, SettingCount> values = SettingValues();
+    const std::vector<StoredSetting>& settings = StoredSettings();
+    const std::vector<QVariant> values = SettingValues();
     LoadedSettings written = m_loadedSettings;
-    for (std::size_t row = 0; row < SettingCount; ++row) {
-        const StoredSetting& setting = storedSettings()[row];
+    for (std::size_t row = 0; row < settings.size(); ++row) {
+        const StoredSetting& setting = settings[row];
         const bool changedHere = values[row] != m_loadedSettings.values[row];
         // A value this window left alone stays as another window stored it meanwhile.
         if (!changedHere && store->read(setting.section, setting.key, setting.kind, identity,
                                         setting.defaultValue) != m_loadedSettings.stored[row])
             continue;
         QVariant value = values[row];
-        if (row == PasswordSetting) {
-            // Scrambling is random: an unchanged password keeps the form it is stored in.
-            value = changedHere || MailSettings::Password.isEmpty()
-                        ? modPasswordCryptor::ScramblePassword(MailSettings::Password)
-                        : m_loadedSettings.stored[row];
+        if (setting.storage == StoredSetting::Scrambled) {
+            // Scrambling is random: an unchanged value keeps the form it is stored in.
+            const QString plain = values[row].toString();
+            value = changedHere || plain.isEmpty() ? modPasswordCryptor::ScramblePassword(plain)
+                                                   : m_loadedSettings.stored[row];
         }
         store->write(setting.section, setting.key, setting.kind, value, identity);
         written.stored[row] = value;
@@ -688,17 +707,12 @@ void frmMain::SaveSettings()
     m_loadedSettings = written;
 }
 
-std::array<QVariant, frmMain::SettingCount> frmMain::SettingValues() const
+std::vector<QVariant> frmMain::SettingValues() const
 {
-    return {txtTo->text(),
-            GetSendHotkeyOption(),
-            MailSettings::MailFrom,
-            MailSettings::UserName,
-            MailSettings::Password,
-            MailSettings::SMTPServer,
-            MailSettings::SMTPServerPort,
-            MailSettings::UseSSL,
-            MailSettings::TempFilePrefix};
+    std::vector<QVariant> values;
+    for (const StoredSetting& setting : StoredSettings())
+        values.push_back(setting.value(*this));
+    return values;
 }
 
 void frmMain::cmdSend_Click()

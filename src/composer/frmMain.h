@@ -5,8 +5,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <QWidget>
-#include <array>
 #include <memory>
+#include <vector>
 
 class DraftKeeper;
 class DraftNotice;
@@ -32,9 +32,6 @@ public:
     // The attachments of the next message, full paths in list order; the
     // attachment dialog puts a new list in its place.
     QStringList Attachments;
-
-    // The stored settings: the recipient, the hot-key option and MailSettings.
-    static constexpr std::size_t SettingCount = 9;
 
     // Starts the message a mail link asked for; its recipients replace the
     // ones loaded from the last run.
@@ -85,10 +82,15 @@ private:
     void AttachFiles(const QStringList& files);
     void ShowAttachmentCount();
 
+    // A stored setting: where the store keeps it and how it reaches memory.
+    struct StoredSetting;
+    // The recipient, the hot-key option and MailSettings, in the order they
+    // are read and written.
+    static const std::vector<StoredSetting>& StoredSettings();
     void LoadSettings();
     void SaveSettings();
     // The memory side of each stored setting, in their order; the password plain.
-    std::array<QVariant, SettingCount> SettingValues() const;
+    std::vector<QVariant> SettingValues() const;
     void SaveHistories();
     // Saves what a failure must not lose; each part on its own.
     void RescueUserData();
@@ -121,13 +123,13 @@ private:
     ucAnimation* ucaSending = nullptr;
     QFrame* shpBack = nullptr;
 
-    static constexpr std::size_t PasswordSetting = 4;
     // What the store held when this window loaded, and what that became in
-    // memory. A save writes a value this window changed, or one nobody else
-    // has stored since: two windows must not undo each other's settings.
+    // memory, a row for each stored setting. A save writes a value this
+    // window changed, or one nobody else has stored since: two windows must
+    // not undo each other's settings.
     struct LoadedSettings {
-        std::array<QVariant, SettingCount> stored;
-        std::array<QVariant, SettingCount> values;
+        std::vector<QVariant> stored;
+        std::vector<QVariant> values;
     };
     LoadedSettings m_loadedSettings;
 

@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QWidget>
+#include <chrono>
+#include <future>
+#include <thread>
 
 class TestStartup : public QObject
 {
@@ -74,9 +77,24 @@ private slots:
     {
         // Its thread waits for the application object; going out of scope
         // without one must end it, not leave the process waiting at exit.
-        {
-            FontSetup fonts;
+        std::promise<void> ended;
+        std::future<void> scopeEnded = ended.get_future();
+        std::thread scope([ended = std::move(ended)]() mutable {
+            {
+                FontSetup fonts;
+            }
+            ended.set_value();
+        });
+        // Reading a cold font configuration on a loaded machine takes
+        // seconds, a hang forever.
+        if (scopeEnded.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            // Joining would hang the test too. Left blocked, the thread
+            // touches nothing the rest of the run frees, and the process ends
+            // it at exit.
+            scope.detach();
+            QFAIL("FontSetup did not end within 30 seconds of going out of scope");
         }
+        scope.join();
     }
 };
 
