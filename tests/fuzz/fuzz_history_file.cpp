@@ -1,5 +1,5 @@
 #include "platform/core/RuntimeError.h"
-#include "platform/storage/HistoryFile.h"
+#include "platform/storage/HistoryEntries.h"
 
 #include <QBuffer>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/interfaces/HistoryList.h"
-#include "platform/storage/HistoryFile.h"
+#include "platform/storage/HistoryEntries.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "HistoryFile.h"
+#include "HistoryEntries.h"
 
 #include "platform/core/RuntimeError.h"
 
