@@ -2,6 +2,7 @@
 #include "platform/components/FileHistoryList.h"
 #include "platform/core/ApplicationIdentity.h"
 #include "platform/core/RuntimeError.h"
+#include "platform/storage/HistoryEntries.h"
 #include "platform/ui/HistoryPopup.h"
 
 #include <QAccessible>
@@ -14,6 +15,30 @@
 
 namespace
 {
+
+// Gives the start of a file, then fails as a disk does.
+class FailingDevice : public QIODevice
+{
+public:
+    FailingDevice() { open(QIODevice::ReadOnly); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (m_failed)
+            return -1;
+        m_failed = true;
+        const QByteArray start("first\nsecond\n");
+        const qint64 size = qMin(maxSize, qint64(start.size()));
+        memcpy(data, start.constData(), size_t(size));
+        setErrorString(QStringLiteral("Input/output error"));
+        return size;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    bool m_failed = false;
+};
 
 // Runs the action on the popup once it is open, inside its own event loop.
 void whenPopupShown(std::function<void(QWidget*)> action)
@@ -200,6 +225,19 @@ private slots:
         list->pick(&box);
         QCOMPARE(box.text(), entries.at(1));
         QVERIFY(!QApplication::activePopupWidget());
+    }
+
+    void aFailedReadIsNoEndOfFile()
+    {
+        // Taken for the end, it would load the start of the file, and the
+        // next save would write that over the rest.
+        FailingDevice device;
+        try {
+            HistoryEntries::read(device, QStringLiteral("To History.DAT"));
+            QFAIL("a failed read loaded entries");
+        } catch (const RuntimeError& error) {
+            QCOMPARE(error.description(), QStringLiteral("To History.DAT: Input/output error"));
+        }
     }
 
     void operationsBeforeOpenFail()
