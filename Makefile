@@ -44,12 +44,13 @@ sanitize-test: deps
 # Each fuzz target runs FUZZ_SECONDS on a corpus kept in $(FUZZ_BUILD); a
 # crash stops it and leaves the input there as crash-* (run the target on it
 # for a report with whole allocation stacks). ASan keeps the stack of every
-# allocation it has seen, and a fuzzer finds new ones without end: short
-# stacks keep a long run's memory level (with the default 30 frames one target
-# passed 900 MB in its first 600,000 runs and went on growing; with 2 it
-# levels off near 500 MB, half of it ASan's quarantine of freed memory).
+# allocation it has seen, and a fuzzer finds new ones without end: with the
+# default 30 frames one target passed 900 MB in 600,000 runs and went on
+# growing. With 2 frames and a 16 MB quarantine of freed memory (256 MB by
+# default) it stays near 110 MB and runs two to three times as fast.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
+FUZZ_ASAN_OPTIONS = malloc_context_size=2:quarantine_size_mb=16
 FUZZ_TARGETS = fuzz_mail_link fuzz_address_list fuzz_history_file
 fuzz:
 	bash scripts/install-deps.sh --fuzz
@@ -57,7 +58,7 @@ fuzz:
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	for target in $(FUZZ_TARGETS); do \
 		mkdir -p $(FUZZ_BUILD)/corpus/$$target && \
-		(cd $(FUZZ_BUILD) && ASAN_OPTIONS=malloc_context_size=2 ./$$target -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
+		(cd $(FUZZ_BUILD) && ASAN_OPTIONS=$(FUZZ_ASAN_OPTIONS) ./$$target -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
 			corpus/$$target $(CURDIR)/tests/fuzz/seeds/$$target) || exit 1; \
 	done
 
