@@ -107,14 +107,14 @@ QString describeRefusal(const SmtpFailure& failure)
 int waitedSeconds(const SmtpFailure& failure)
 {
     static const QList<QByteArray> connecting{"", "EHLO", "HELO", "STARTTLS", "AUTH"};
-    return connecting.contains(failure.lastCommand) ? failure.connectTimeoutSeconds
-                                                    : failure.stallTimeoutSeconds;
+    return connecting.contains(failure.lastCommand) ? failure.submission.connectTimeoutSeconds
+                                                    : failure.submission.stallTimeoutSeconds;
 }
 
 QString describeTimeOut(const SmtpFailure& failure, const QString& where)
 {
-    const bool implicitTls = failure.useSSL && failure.port == 465;
-    const int connectSeconds = failure.connectTimeoutSeconds;
+    const bool implicitTls = failure.submission.useSSL && failure.submission.port == 465;
+    const int connectSeconds = failure.submission.connectTimeoutSeconds;
     if (implicitTls && !failure.secured && failure.tlsStarted)
         return QCoreApplication::translate("SmtpSubmission",
                                            "The server at %1 accepted the connection but did not set up the "
@@ -206,7 +206,7 @@ QString describeSmtpFailure(const SmtpFailure& failure)
             return QCoreApplication::translate("SmtpSubmission",
                                                "The server received the whole message but did not confirm it "
                                                "within %n seconds. ",
-                                               nullptr, failure.stallTimeoutSeconds) +
+                                               nullptr, failure.submission.stallTimeoutSeconds) +
                    check;
         return QCoreApplication::translate(
                    "SmtpSubmission",
@@ -214,7 +214,7 @@ QString describeSmtpFailure(const SmtpFailure& failure)
                    "confirming it. ") +
                check;
     }
-    if (!failure.useSSL && failure.reply.startsWith(QLatin1String("530")) &&
+    if (!failure.submission.useSSL && failure.reply.startsWith(QLatin1String("530")) &&
         failure.reply.contains(QLatin1String("TLS"), Qt::CaseInsensitive))
         return QCoreApplication::translate(
                    "SmtpSubmission",
@@ -222,8 +222,9 @@ QString describeSmtpFailure(const SmtpFailure& failure)
                    "server settings. (%1)")
             .arg(failure.reply);
 
-    const QString where =
-        QCoreApplication::translate("SmtpSubmission", "%1 port %2").arg(failure.host).arg(failure.port);
+    const QString where = QCoreApplication::translate("SmtpSubmission", "%1 port %2")
+                              .arg(failure.host)
+                              .arg(failure.submission.port);
     const auto [sentence, saysAll] = describeSentence(failure, where);
     if (saysAll || failure.libraryText.isEmpty())
         return sentence;

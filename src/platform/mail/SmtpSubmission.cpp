@@ -161,7 +161,7 @@ template <typename Handle, void (*Free)(Handle*)> struct CurlRef {
 SmtpFailure failureOf(CURLcode code, CURL* easy, const SmtpSubmission& submission, const QString& host,
                       const Transcript& transcript, const char* errorBuffer)
 {
-    SmtpFailure failure;
+    SmtpFailure failure{submission};
     failure.code = code;
     failure.libraryText =
         QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code)).trimmed();
@@ -185,10 +185,6 @@ SmtpFailure failureOf(CURLcode code, CURL* easy, const SmtpSubmission& submissio
     curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &uploaded);
     failure.uploadedBytes = qint64(uploaded);
     failure.host = host;
-    failure.port = submission.port;
-    failure.useSSL = submission.useSSL;
-    failure.connectTimeoutSeconds = submission.connectTimeoutSeconds;
-    failure.stallTimeoutSeconds = submission.stallTimeoutSeconds;
     return failure;
 }
 
