@@ -8,6 +8,14 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
+
+namespace
+{
+
+const std::array SystemFolders = {QLatin1String("/proc/"), QLatin1String("/sys/"), QLatin1String("/dev/")};
+
+} // namespace
 
 bool AttachmentFiles::offersLocalFiles(const QMimeData* data)
 {
@@ -50,4 +58,14 @@ QStringList AttachmentFiles::newFiles(const QStringList& listed, const QStringLi
         added.append(path);
     }
     return added;
+}
+
+bool AttachmentFiles::isAttachable(const QString& path)
+{
+    const QFileInfo file(path);
+    if (!file.isFile())
+        return false;
+    const QString real = file.canonicalFilePath();
+    return std::none_of(SystemFolders.cbegin(), SystemFolders.cend(),
+                        [&real](const QLatin1String& folder) { return real.startsWith(folder); });
 }

@@ -17,5 +17,8 @@ QStringList droppedFiles(const QMimeData* data);
 // The candidates the list does not hold yet, each once, in their order. A path
 // matches an entry as a whole text in any letter case, as the list box searches.
 QStringList newFiles(const QStringList& listed, const QStringList& candidates);
+// A regular file whose content is the user's: not a view into the running
+// system (/proc, /sys, /dev), which a path kept on disk could name.
+bool isAttachable(const QString& path);
 
 } // namespace AttachmentFiles

@@ -24,6 +24,11 @@ DraftKeeper::~DraftKeeper()
     }
 }
 
+void DraftKeeper::setStart(const Draft& start)
+{
+    m_start = start;
+}
+
 DraftStore::TakeOver DraftKeeper::takeOver()
 {
     if (!m_store)
@@ -31,7 +36,7 @@ DraftStore::TakeOver DraftKeeper::takeOver()
     DraftStore::TakeOver result;
     // Whatever stands in the data folder, the start goes on.
     try {
-        result = m_store->takeOver();
+        result = m_store->takeOver([this](const Draft& draft) { return !draft.addsNothingTo(m_start); });
     } catch (...) {
         const QString failure = RuntimeError::fromCurrentException().description();
         QMetaObject::invokeMethod(
@@ -39,6 +44,7 @@ DraftStore::TakeOver DraftKeeper::takeOver()
         return {};
     }
     if (result.draft) {
+        m_store->beginRestore();
         // The file holds it already; restoring it into the window is no change.
         m_lastSaved = result.draft;
         m_lastSaved->endedBy.clear();
@@ -46,22 +52,38 @@ DraftStore::TakeOver DraftKeeper::takeOver()
     return result;
 }
 
+void DraftKeeper::finishRestore()
+{
+    if (m_store)
+        m_store->endRestore();
+}
+
 void DraftKeeper::changed()
 {
     if (!m_store)
         return;
-    m_changed = true;
     m_quiet.start(QuietMilliseconds);
     if (!m_longestWait.isActive())
         m_longestWait.start(LongestWaitMilliseconds);
 }
 
-void DraftKeeper::save()
+void DraftKeeper::stopTimers()
 {
     m_quiet.stop();
     m_longestWait.stop();
-    m_changed = false;
+}
+
+void DraftKeeper::save()
+{
+    stopTimers();
     Draft draft = m_snapshot();
+    emit messageChecked(draft);
+    // Highlighting, layout and undoing everything come here too.
+    if (draft.sameMessage(m_start)) {
+        if (m_lastSaved)
+            removeDraft();
+        return;
+    }
     if (draft == m_lastSaved)
         return;
     m_lastSaved = draft;
@@ -72,26 +94,46 @@ void DraftKeeper::keep(const QString& endedBy)
 {
     if (!m_store)
         return;
-    m_quiet.stop();
-    m_longestWait.stop();
-    // Nothing typed and nothing taken over: there is no message to keep.
-    if (m_changed || m_lastSaved) {
-        Draft draft = m_snapshot();
-        draft.endedBy = endedBy;
-        m_lastSaved = draft;
-        m_changed = false;
-        enqueue(std::move(draft));
+    stopTimers();
+    Draft draft = m_snapshot();
+    if (draft.sameMessage(m_start)) {
+        removeDraft();
+        return;
     }
+    draft.endedBy = endedBy;
+    m_lastSaved = draft;
+    enqueue(std::move(draft));
     waitUntilWritten();
+}
+
+void DraftKeeper::close()
+{
+    if (!m_store)
+        return;
+    stopTimers();
+    const Draft draft = m_snapshot();
+    const bool typed = (draft.subject != m_start.subject || draft.body != m_start.body) &&
+                       (!draft.subject.trimmed().isEmpty() || !draft.body.trimmed().isEmpty());
+    if (typed) {
+        // The user asked to close: failing to keep the copy must not keep the window.
+        try {
+            m_store->keepClosed(draft);
+        } catch (...) {
+        }
+    }
+    removeDraft();
 }
 
 void DraftKeeper::discard()
 {
     if (!m_store)
         return;
-    m_quiet.stop();
-    m_longestWait.stop();
-    m_changed = false;
+    stopTimers();
+    removeDraft();
+}
+
+void DraftKeeper::removeDraft()
+{
     {
         std::lock_guard lock(m_mutex);
         m_pending.reset();
@@ -100,6 +142,17 @@ void DraftKeeper::discard()
     waitUntilWritten();
     m_store->remove();
     m_lastSaved.reset();
+}
+
+std::optional<DraftStore::ClosedMessage> DraftKeeper::closedMessage()
+{
+    return m_store ? m_store->closedMessage() : std::nullopt;
+}
+
+void DraftKeeper::removeClosedMessage()
+{
+    if (m_store)
+        m_store->removeClosed();
 }
 
 void DraftKeeper::enqueue(Draft draft)
@@ -129,9 +182,15 @@ void DraftKeeper::run(const std::stop_token& stop)
         } catch (...) {
             failure = RuntimeError::fromCurrentException().description();
         }
-        if (!failure.isEmpty())
-            QMetaObject::invokeMethod(
-                this, [this, failure] { emit writeFailed(failure); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, failure] {
+                if (failure.isEmpty())
+                    emit written();
+                else
+                    emit writeFailed(failure);
+            },
+            Qt::QueuedConnection);
         lock.lock();
         m_writing = false;
         m_wake.notify_all();

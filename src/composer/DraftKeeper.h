@@ -13,8 +13,8 @@
 
 // Keeps the composer's message in progress on disk: shortly after each
 // change, off the window's thread, so that typing never waits for the disk.
-// The window tells it what changed and how it ends; it never writes while
-// nothing changes.
+// Only a message the user made is kept: one as the window started has no
+// draft, whatever signals the window's widgets send.
 class DraftKeeper : public QObject
 {
     Q_OBJECT
@@ -30,23 +30,40 @@ public:
     DraftKeeper(const QString& folder, Snapshot snapshot, QObject* parent = nullptr);
     ~DraftKeeper() override;
 
-    // The draft a previous run left, which this one keeps from now on.
+    // The message the window starts with; a message equal to it keeps no draft.
+    void setStart(const Draft& start);
+    // The draft a previous run left, which this one keeps from now on; one
+    // that adds nothing to the start is removed instead. Until
+    // finishRestore(), a death of this start marks the draft as one not to
+    // bring back blindly again.
     DraftStore::TakeOver takeOver();
-    // Some part of the message changed.
+    void finishRestore();
+    // Some part of the window may have changed; the message is looked at shortly.
     void changed();
     // The program ends without the user choosing to: the message as it is
     // now stays on disk for the next start, marked with why it ended.
     void keep(const QString& endedBy);
-    // The user ended the message (closed the window, or it was sent).
+    // The user closed the window: a message with a typed subject or body
+    // stays offered to the next starts for a while, as the one closed last.
+    void close();
+    // The message is gone for good (it was sent).
     void discard();
+
+    std::optional<DraftStore::ClosedMessage> closedMessage();
+    void removeClosedMessage();
 
     QString draftPath() const { return m_store ? m_store->draftPath() : QString(); }
 
 signals:
+    // The message as it was looked at after a change.
+    void messageChecked(const Draft& message);
     void writeFailed(const QString& reason);
+    void written();
 
 private:
     void save();
+    void stopTimers();
+    void removeDraft();
     void enqueue(Draft draft);
     void waitUntilWritten();
     void run(const std::stop_token& stop);
@@ -55,7 +72,7 @@ private:
     std::optional<DraftStore> m_store;
     QTimer m_quiet;
     QTimer m_longestWait;
-    bool m_changed = false;
+    Draft m_start;
     // What was last handed to the writer, or taken over; nothing before.
     std::optional<Draft> m_lastSaved;
 

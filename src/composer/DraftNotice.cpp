@@ -2,6 +2,7 @@
 
 #include "platform/ui/Layout.h"
 
+#include <QLocale>
 #include <QMouseEvent>
 
 namespace
@@ -38,7 +39,8 @@ DraftNotice::DraftNotice(QWidget* parent) : QLabel(parent)
     hide();
 }
 
-void DraftNotice::showTakeOver(const DraftStore::TakeOver& takeOver, const QStringList& missingAttachments)
+void DraftNotice::showTakeOver(const DraftStore::TakeOver& takeOver, const QStringList& missingAttachments,
+                               const Draft& message)
 {
     QStringList lines;
     if (takeOver.draft) {
@@ -46,8 +48,10 @@ void DraftNotice::showTakeOver(const DraftStore::TakeOver& takeOver, const QStri
                          ? tr("Your unsent message is back: Vellum ended unexpectedly before it was sent.")
                          : tr("Your unsent message is back: the system closed Vellum (a logout or shutdown) "
                               "before it was sent."));
-        if (!missingAttachments.isEmpty())
-            lines.append(tr("Left out, no longer found: %1.").arg(quotedList(missingAttachments)));
+        m_leftOut = missingAttachments;
+        m_draftAttachments = takeOver.draft->attachments;
+        if (!m_leftOut.isEmpty())
+            lines.append(leftOutText());
     }
     if (takeOver.keptUnreadable.size() == 1)
         lines.append(tr("A draft that could not be read was kept in the data folder as %1.")
@@ -55,22 +59,77 @@ void DraftNotice::showTakeOver(const DraftStore::TakeOver& takeOver, const QStri
     else if (!takeOver.keptUnreadable.isEmpty())
         lines.append(tr("Drafts that could not be read were kept in the data folder as %1.")
                          .arg(quotedList(takeOver.keptUnreadable)));
+    if (!takeOver.keptAfterStoppedRestore.isEmpty())
+        lines.append(tr("Vellum stopped while bringing back an unsent message last time; it was not tried "
+                        "again and was kept in the data folder as %1.")
+                         .arg(quotedList(takeOver.keptAfterStoppedRestore)));
     if (takeOver.draft && takeOver.waiting == 1)
         lines.append(tr("One more unsent message comes back at the next start."));
     else if (takeOver.draft && takeOver.waiting > 1)
         lines.append(
             tr("%1 more unsent messages come back at the next starts, one each.").arg(takeOver.waiting));
     if (!lines.isEmpty())
-        showText(lines.join(QLatin1Char('\n')));
+        showText(Kind::TakeOver, lines.join(QLatin1Char('\n')), message);
+}
+
+void DraftNotice::showLeftOut(const QStringList& missingAttachments, const QStringList& draftAttachments,
+                              const Draft& message)
+{
+    m_leftOut = missingAttachments;
+    m_draftAttachments = draftAttachments;
+    if (!m_leftOut.isEmpty())
+        showText(Kind::TakeOver, leftOutText(), message);
+}
+
+void DraftNotice::offerClosedMessage(const DraftStore::ClosedMessage& closed, const Draft& message)
+{
+    const QLocale locale;
+    const QString when = closed.closedAt.date() == QDate::currentDate()
+                             ? locale.toString(closed.closedAt.time(), QLocale::ShortFormat)
+                             : locale.toString(closed.closedAt, QLocale::ShortFormat);
+    const QString subject = closed.draft.subject.simplified();
+    showText(Kind::ClosedMessageOffer,
+             subject.isEmpty()
+                 ? tr("The message you closed at %1 is kept: click here to bring it back.").arg(when)
+                 : tr("The message \"%1\" you closed at %2 is kept: click here to bring it back.")
+                       .arg(subject, when),
+             message);
+}
+
+QString DraftNotice::leftOutText() const
+{
+    return tr("Left out, no longer found: %1.").arg(quotedList(m_leftOut));
 }
 
 void DraftNotice::showWriteFailure(const QString& reason)
 {
-    showText(tr("The message can't be kept on disk in case Vellum ends: %1").arg(reason));
+    showText(Kind::WriteFailure, tr("The message can't be kept on disk in case Vellum ends: %1").arg(reason),
+             std::nullopt);
 }
 
-void DraftNotice::showText(const QString& text)
+void DraftNotice::writeSucceeded()
 {
+    if (m_kind == Kind::WriteFailure)
+        dismiss();
+}
+
+void DraftNotice::messageChecked(const Draft& message)
+{
+    if (!m_shownWith || message.sameMessage(*m_shownWith))
+        return;
+    // A restored message is not complete while its files are missing.
+    if (m_kind == Kind::TakeOver && !m_leftOut.isEmpty() && message.attachments != m_draftAttachments) {
+        if (!std::exchange(m_onlyLeftOut, true))
+            showText(Kind::TakeOver, leftOutText(), m_shownWith);
+        return;
+    }
+    dismiss();
+}
+
+void DraftNotice::showText(Kind kind, const QString& text, const std::optional<Draft>& message)
+{
+    m_kind = kind;
+    m_shownWith = message;
     setText(text);
     setAccessibleName(text);
     const int width = Layout::pixels(BodyWidth);
@@ -80,8 +139,20 @@ void DraftNotice::showText(const QString& text)
     raise();
 }
 
+void DraftNotice::dismiss()
+{
+    m_kind = Kind::None;
+    m_shownWith.reset();
+    m_leftOut.clear();
+    m_onlyLeftOut = false;
+    hide();
+}
+
 void DraftNotice::mousePressEvent(QMouseEvent* event)
 {
-    hide();
+    const bool offer = m_kind == Kind::ClosedMessageOffer;
+    dismiss();
     event->accept();
+    if (offer)
+        emit closedMessageRequested();
 }

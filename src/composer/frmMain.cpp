@@ -1,8 +1,7 @@
 #include "frmMain.h"
 
-#include "DraftKeeper.h"
-#include "DraftNotice.h"
 #include "MailSettings.h"
+#include "MessageRecovery.h"
 #include "app/modMain.h"
 #include "attachments/AttachmentFiles.h"
 #include "attachments/frmAttachments.h"
@@ -148,8 +147,6 @@ void frmMain::CreateControls()
     ucaSending->move(Layout::pixels(900), Layout::pixels(1380));
     ucaSending->hide();
 
-    m_draftNotice = new DraftNotice(this);
-
     QWidget* tabOrder[] = {txtTo,
                            cmdToHistory,
                            txtSubject,
@@ -196,11 +193,10 @@ void frmMain::Form_Load()
     SubjectHistory->load();
 
     LoadSettings();
-    m_draft = std::make_unique<DraftKeeper>(modMain::DataFolder, [this] {
-        return Draft{txtTo->text(), txtSubject->text(),    txtMessage->toPlainText(),
-                     Attachments,   GetSendHotkeyOption(), QString()};
-    });
-    connect(m_draft.get(), &DraftKeeper::writeFailed, m_draftNotice, &DraftNotice::showWriteFailure);
+    m_recovery = new MessageRecovery(
+        this, txtMessage->viewport(), modMain::DataFolder, [this] { return CurrentMessage(); },
+        [this](const Draft& message) { return ShowMessage(message); });
+    m_recovery->started();
     txtMessage->setFocus();
     m_loaded = true;
 
@@ -214,31 +210,39 @@ void frmMain::StartMessage(const QString& recipients, const QString& subject, co
     txtTo->setText(recipients);
     txtSubject->setText(subject);
     txtMessage->setPlainText(body);
+    m_recovery->started();
 }
 
 void frmMain::RestoreDraft()
 {
-    const DraftStore::TakeOver takeOver = m_draft->takeOver();
+    m_recovery->restore();
+}
+
+Draft frmMain::CurrentMessage() const
+{
+    return Draft{txtTo->text(), txtSubject->text(),    txtMessage->toPlainText(),
+                 Attachments,   GetSendHotkeyOption(), QString()};
+}
+
+QStringList frmMain::ShowMessage(const Draft& message)
+{
+    txtTo->setText(message.to);
+    txtSubject->setText(message.subject);
+    txtMessage->setPlainText(message.body);
+    QStringList attachments;
     QStringList missing;
-    if (const std::optional<Draft>& draft = takeOver.draft) {
-        txtTo->setText(draft->to);
-        txtSubject->setText(draft->subject);
-        txtMessage->setPlainText(draft->body);
-        QStringList attachments;
-        for (const QString& path : draft->attachments)
-            (QFileInfo(path).isFile() ? attachments : missing).append(path);
-        Attachments = attachments;
-        ShowAttachmentCount();
-        SetSendHotkeyOption(draft->sendHotkeyOption);
-    }
-    m_draftNotice->showTakeOver(takeOver, missing);
+    for (const QString& path : message.attachments)
+        (AttachmentFiles::isAttachable(path) ? attachments : missing).append(path);
+    Attachments = attachments;
+    ShowAttachmentCount();
+    SetSendHotkeyOption(message.sendHotkeyOption);
+    return missing;
 }
 
 void frmMain::MessageChanged()
 {
-    m_draftNotice->hide();
-    if (m_draft)
-        m_draft->changed();
+    if (m_recovery)
+        m_recovery->changed();
 }
 
 void frmMain::UnloadBySystem()
@@ -298,20 +302,25 @@ void frmMain::Form_Unload()
     // A failure while saving here is reported as it is; retrying the same
     // saves from the rescue would only fail again.
     LastResort::clearRescue(this);
-    SaveSettings();
-    SaveHistories();
-    if (m_keepDraft)
-        m_draft->keep(QStringLiteral("system"));
-    else
-        m_draft->discard();
-}
-
-void frmMain::SaveHistories()
-{
-    ToHistory->save();
+    // Each file on its own: one that can't be written must not cost the
+    // others, nor turn a sent message into one offered again as unsent.
+    std::vector<RuntimeError> failures;
+    const auto save = [&failures](const std::function<void()>& step) {
+        PendingError pending;
+        if (!pending.tolerate(step))
+            failures.push_back(pending.error());
+    };
+    save([this] { SaveSettings(); });
+    save([this] { ToHistory->save(); });
+    save([this] { SubjectHistory->save(); });
     ToHistory.reset();
-    SubjectHistory->save();
     SubjectHistory.reset();
+    if (m_keepDraft)
+        m_recovery->endedBySystem();
+    else
+        m_recovery->closedByUser();
+    for (const RuntimeError& failure : failures)
+        components().errorReporter().reportError(failure, MessageBox::Critical, QString());
 }
 
 void frmMain::RescueUserData()
@@ -323,7 +332,7 @@ void frmMain::RescueUserData()
     ignored.tolerate([this] { SaveSettings(); });
     ignored.tolerate([this] { ToHistory->save(); });
     ignored.tolerate([this] { SubjectHistory->save(); });
-    ignored.tolerate([this] { m_draft->keep(QString()); });
+    ignored.tolerate([this] { m_recovery->rescue(); });
 }
 
 void frmMain::paintEvent(QPaintEvent* event)
@@ -814,12 +823,12 @@ void frmMain::SendMail()
         return;
     }
 
+    // The server has it: from here on nothing may offer it again as unsent.
+    m_recovery->sent();
     const QDateTime sendTime = QDateTime::currentDateTime();
     MessageSource source;
     if (pending.tolerate([&] { source = message->source(); }))
         SaveLocalCopy(sendTime, source);
-    // The message went: nothing of it is kept, however the program ends now.
-    m_keepDraft = false;
     ksUnloadForm(this);
 }
 

@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-class DraftKeeper;
-class DraftNotice;
 class HistoryList;
+class MessageRecovery;
 class MessageSource;
+struct Draft;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -91,11 +91,13 @@ private:
     void SaveSettings();
     // The memory side of each stored setting, in their order; the password plain.
     std::vector<QVariant> SettingValues() const;
-    void SaveHistories();
     // Saves what a failure must not lose; each part on its own.
     void RescueUserData();
-    // A part of the message changed: the draft follows.
+    // A part of the window changed: the draft follows the message.
     void MessageChanged();
+    Draft CurrentMessage() const;
+    // Puts a kept message into the window; gives the attachments left out.
+    QStringList ShowMessage(const Draft& message);
     void TryUnloadBySystem();
 
     void SetSendHotkeyOption(int option);
@@ -133,8 +135,7 @@ private:
     };
     LoadedSettings m_loadedSettings;
 
-    std::unique_ptr<DraftKeeper> m_draft;
-    DraftNotice* m_draftNotice = nullptr;
+    MessageRecovery* m_recovery = nullptr;
     // Set when the system ends the program, cleared by a successful send.
     bool m_keepDraft = false;
 

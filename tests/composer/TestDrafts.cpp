@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QSettings>
+#include <QTextDocument>
 
 #include <sys/stat.h>
 
@@ -16,6 +17,8 @@ namespace
 {
 
 const QString LeftInstance = QStringLiteral("2026-01-01 00-00-00-000 4242");
+// A file a crafted draft could name: it must never go out as an attachment.
+const QString SystemFile = QStringLiteral("/proc/self/environ");
 
 QString leftDraftPath(const TestEnvironment& environment)
 {
@@ -117,7 +120,7 @@ private slots:
                    DraftFile::toBytes({QStringLiteral("anna@example.org"),
                                        QStringLiteral("Report"),
                                        QStringLiteral("Dear Anna,\nthe figures."),
-                                       {kept, gone},
+                                       {kept, gone, SystemFile},
                                        3,
                                        QString()}));
         ComposerFixture composer;
@@ -132,14 +135,132 @@ private slots:
         QVERIFY2(notice(composer)->text().contains(QStringLiteral("ended unexpectedly")),
                  qPrintable(notice(composer)->text()));
         QVERIFY(notice(composer)->text().contains(gone));
+        QVERIFY(notice(composer)->text().contains(SystemFile));
         // Taken over: the file is this run's now.
         QVERIFY(!QFileInfo::exists(leftDraftPath(*environment)));
         QCOMPARE(draftsOnDisk(*environment).size(), 1);
 
-        // Keys typed at once reach the body, and the notice goes.
+        // Keys typed at once reach the body; the notice keeps only what is
+        // still missing, until the attachments are the draft's again or it
+        // is clicked.
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("P.S."));
         QVERIFY(composer.txtMessage()->toPlainText().contains(QStringLiteral("P.S.")));
+        QTRY_VERIFY(!notice(composer)->text().contains(QStringLiteral("ended unexpectedly")));
+        QVERIFY(notice(composer)->isVisible());
+        QVERIFY(notice(composer)->text().contains(gone));
+        QTest::mouseClick(notice(composer), Qt::LeftButton);
         QVERIFY(!notice(composer)->isVisible());
+    }
+
+    // What the spell checker and the layout do to the body is no change of
+    // the message: the notice stays, no draft is written, and a window whose
+    // message is as it started keeps none.
+    void onlyAChangeOfTheMessageCountsNotHighlightingOrLayout()
+    {
+        writeBytes(leftDraftPath(*environment), DraftFile::toBytes({QStringLiteral("anna@example.org"),
+                                                                    QStringLiteral("Report"),
+                                                                    QStringLiteral("Dear Anna"),
+                                                                    {},
+                                                                    0,
+                                                                    QStringLiteral("system")}));
+        ComposerFixture composer;
+        composer.window->RestoreDraft();
+        const QString draft = environment->dataFolder() + QLatin1Char('/') +
+                              filesIn(environment->dataFolder(), QStringLiteral("Draft *.json")).first();
+        const ino_t restored = inodeOf(draft);
+        const auto restyle = [&composer] {
+            QTextDocument* document = composer.txtMessage()->document();
+            document->markContentsDirty(0, document->characterCount());
+            composer.txtMessage()->setLayoutDirection(Qt::RightToLeft);
+            composer.txtMessage()->setLayoutDirection(Qt::LeftToRight);
+        };
+        restyle();
+        QTest::qWait(DraftKeeper::LongestWaitMilliseconds + DraftKeeper::QuietMilliseconds);
+        QVERIFY(notice(composer)->isVisible());
+        QCOMPARE(inodeOf(draft), restored);
+        QTest::keyClicks(composer.txtMessage(), QStringLiteral("!"));
+        QTRY_VERIFY(!notice(composer)->isVisible());
+
+        ComposerFixture untouched;
+        restyle();
+        untouched.txtMessage()->document()->markContentsDirty(0, 1);
+        QTest::qWait(DraftKeeper::LongestWaitMilliseconds + DraftKeeper::QuietMilliseconds);
+        QCOMPARE(draftsOnDisk(*environment).size(), 1);
+        // Typed and undone: the draft goes with the change.
+        QTest::keyClicks(untouched.txtSubject(), QStringLiteral("Hi"));
+        QTRY_COMPARE(draftsOnDisk(*environment).size(), 2);
+        untouched.txtSubject()->clear();
+        QTRY_COMPARE(draftsOnDisk(*environment).size(), 1);
+        untouched.window->UnloadBySystem();
+        QTRY_VERIFY(!untouched.window->isVisible());
+        QCOMPARE(draftsOnDisk(*environment).size(), 1);
+    }
+
+    // Two windows ended by a logout, the untouched one last: the next start
+    // brings back the typed message, and the one after it finds nothing.
+    void aLogoutOfAnUntouchedWindowLeavesNothingInPlaceOfATypedMessage()
+    {
+        auto typed = std::make_unique<ComposerFixture>();
+        QTest::keyClicks(typed->txtMessage(), QStringLiteral("Typed in the first window"));
+        auto untouched = std::make_unique<ComposerFixture>();
+        typed->window->UnloadBySystem();
+        QTRY_VERIFY(!typed->window->isVisible());
+        typed.reset();
+        QTest::qWait(DraftKeeper::LongestWaitMilliseconds + DraftKeeper::QuietMilliseconds);
+        untouched->window->UnloadBySystem();
+        QTRY_VERIFY(!untouched->window->isVisible());
+        untouched.reset();
+
+        {
+            ComposerFixture next;
+            next.window->RestoreDraft();
+            QCOMPARE(next.txtMessage()->toPlainText(), QStringLiteral("Typed in the first window"));
+            QTest::keyClick(next.txtMessage(), Qt::Key_Escape);
+        }
+        ComposerFixture last;
+        last.window->RestoreDraft();
+        QCOMPARE(last.txtMessage()->toPlainText(), QString());
+    }
+
+    // Esc and the close box close at once; a message with a typed subject or
+    // body stays offered to the next start, which fills nothing until asked.
+    void aClosedMessageIsOfferedAtTheNextStartAndComesBackOnAClick()
+    {
+        const QString attachment = environment->root() + QStringLiteral("/plan.txt");
+        writeBytes(attachment, "plan");
+        {
+            ComposerFixture composer;
+            QTest::keyClicks(composer.txtSubject(), QStringLiteral("Plan"));
+            QTest::keyClicks(composer.txtMessage(), QStringLiteral("A long message"));
+            composer.window->Attachments = {attachment};
+            QTest::keyClick(composer.txtMessage(), Qt::Key_Escape);
+            QVERIFY(!composer.window->isVisible());
+        }
+        QCOMPARE(filesIn(environment->dataFolder(), QStringLiteral("Draft *")), QStringList());
+
+        ComposerFixture next;
+        next.window->RestoreDraft();
+        QVERIFY(notice(next)->isVisible());
+        QVERIFY2(notice(next)->text().contains(QStringLiteral("\"Plan\" you closed at")),
+                 qPrintable(notice(next)->text()));
+        QCOMPARE(next.txtSubject()->text(), QString());
+        QCOMPARE(next.txtMessage()->toPlainText(), QString());
+        QTest::mouseClick(notice(next), Qt::LeftButton);
+        QCOMPARE(next.txtSubject()->text(), QStringLiteral("Plan"));
+        QCOMPARE(next.txtMessage()->toPlainText(), QStringLiteral("A long message"));
+        QCOMPARE(next.window->Attachments, QStringList{attachment});
+        QCOMPARE(filesIn(environment->dataFolder(), QStringLiteral("Closed*")), QStringList());
+        QTRY_COMPARE(draftsOnDisk(*environment).size(), 1);
+
+        // Closed untouched, the window leaves no offer; sent, it leaves none either.
+        QTest::keyClick(next.txtMessage(), Qt::Key_Escape);
+        {
+            ComposerFixture untouched;
+            QTest::keyClick(untouched.txtMessage(), Qt::Key_Escape);
+        }
+        ComposerFixture offered;
+        offered.window->RestoreDraft();
+        QVERIFY(notice(offered)->text().contains(QStringLiteral("Plan")));
     }
 
     void aDamagedDraftIsKeptAsideAndTheStartIsAsWithout_data()
@@ -242,6 +363,7 @@ private slots:
         } else {
             QTRY_VERIFY(!composer.window->isVisible());
             QCOMPARE(filesIn(environment->dataFolder(), QStringLiteral("Draft *.json")), QStringList());
+            QCOMPARE(filesIn(environment->dataFolder(), QStringLiteral("Closed*")), QStringList());
         }
     }
 

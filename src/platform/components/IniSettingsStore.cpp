@@ -61,6 +61,21 @@ QVariant storedForm(const QVariant& value, SettingsStore::Kind kind)
     return value.toString();
 }
 
+// QSettings says only that a write failed; a file written the same way
+// beside it says why.
+QString whyWritingFails(const QString& path)
+{
+    PrivateSaveFile probe(path);
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return probe.errorString();
+    const QByteArray block(64 * 1024, '\n');
+    const bool written = probe.write(block) == block.size();
+    const QString reason = probe.errorString();
+    probe.cancelWriting();
+    probe.commit();
+    return written ? QString() : reason;
+}
+
 void requireKind(SettingsStore::Kind kind)
 {
     if (kind != SettingsStore::Text && kind != SettingsStore::Integer && kind != SettingsStore::Boolean)
@@ -156,8 +171,13 @@ void IniSettingsStore::commit()
                 .arg(m_filePath));
     prepareOwnerOnlyFile(m_filePath);
     store.sync();
-    if (store.status() != QSettings::NoError)
+    if (store.status() != QSettings::NoError) {
+        const QString reason = whyWritingFails(m_filePath);
         throw RuntimeError(
             RuntimeError::FileAccess,
-            QCoreApplication::translate("SettingsStore", "%1: can't write settings").arg(m_filePath));
+            reason.isEmpty()
+                ? QCoreApplication::translate("SettingsStore", "%1: can't write settings").arg(m_filePath)
+                : QCoreApplication::translate("SettingsStore", "%1: can't write settings: %2")
+                      .arg(m_filePath, reason));
+    }
 }

@@ -34,7 +34,7 @@ int MessageBoxErrorReporter::reportError(const RuntimeError& error, int style, c
 {
     QString message = text;
     if (!error.description().isEmpty())
-        message += QStringLiteral("\r\n\r\n") + error.description();
+        message += (message.isEmpty() ? QString() : QStringLiteral("\r\n\r\n")) + error.description();
     return MessageBox::show(nullptr, message, style);
 }
 

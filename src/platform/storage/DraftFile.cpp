@@ -27,6 +27,17 @@ bool isValidUtf8(const QByteArray& bytes)
 
 } // namespace
 
+bool Draft::sameMessage(const Draft& other) const
+{
+    return to == other.to && subject == other.subject && body == other.body &&
+           attachments == other.attachments && sendHotkeyOption == other.sendHotkeyOption;
+}
+
+bool Draft::addsNothingTo(const Draft& start) const
+{
+    return subject.isEmpty() && body.isEmpty() && attachments.isEmpty() && (to.isEmpty() || to == start.to);
+}
+
 QByteArray DraftFile::toBytes(const Draft& draft)
 {
     QJsonObject object{

@@ -18,14 +18,19 @@ struct Draft {
     QString endedBy;
 
     bool operator==(const Draft&) const = default;
+    // The same message, however the run ended.
+    bool sameMessage(const Draft& other) const;
+    // Holds nothing the user made beside the message a window starts with:
+    // no subject, body or attachment, and the start's recipients.
+    bool addsNothingTo(const Draft& start) const;
 };
 
 // The bytes of a draft file: a small JSON document, UTF-8.
 namespace DraftFile
 {
 
-// Larger files are no draft this program wrote: no body typed or pasted
-// into the window comes near it.
+// The largest draft, on both sides: a larger message is refused when it is
+// written (the window says so at once), and a larger file is no draft.
 constexpr qint64 MaximumSize = 64 * 1024 * 1024;
 
 QByteArray toBytes(const Draft& draft);

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <atomic>
@@ -25,6 +26,7 @@ namespace
 
 const QString DraftPrefix = QStringLiteral("Draft ");
 const QString UnreadablePrefix = QStringLiteral("Unreadable draft ");
+const QString ClosedMessageName = QStringLiteral("Closed message");
 
 QByteArray encoded(const QString& path)
 {
@@ -47,6 +49,49 @@ bool renameNoReplace(const QString& from, const QString& to)
 {
     return ::renameat2(AT_FDCWD, encoded(from).constData(), AT_FDCWD, encoded(to).constData(),
                        RENAME_NOREPLACE) == 0;
+}
+
+// Writes the file beside its name and renames it there: a link at the name
+// is replaced itself, never written through.
+void replaceWithoutFollowing(const QString& path, const QByteArray& bytes)
+{
+    QTemporaryFile file(QFileInfo(path).absolutePath() + QStringLiteral("/.draft-XXXXXX"));
+    const auto failure = [&path](const QString& reason) {
+        return RuntimeError(RuntimeError::FileAccess, QStringLiteral("%1: %2").arg(path, reason));
+    };
+    if (!file.open())
+        throw failure(file.errorString());
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        throw failure(file.errorString());
+    if (::fsync(file.handle()) != 0 ||
+        ::rename(encoded(file.fileName()).constData(), encoded(path).constData()) != 0)
+        throw failure(QString::fromLocal8Bit(std::strerror(errno)));
+    file.setAutoRemove(false);
+}
+
+std::optional<Draft> readDraft(const QString& path, QString* reason)
+{
+    // Only this program makes drafts, so a link at a draft's name was put
+    // there by someone else: never read through it, even to the user's file.
+    if (QFileInfo(path).isSymLink()) {
+        *reason = QStringLiteral("a symbolic link");
+        return std::nullopt;
+    }
+    QFile file;
+    try {
+        if (!openRegularFileForReading(file, path)) {
+            *reason = QStringLiteral("gone");
+            return std::nullopt;
+        }
+    } catch (const RuntimeError& error) {
+        *reason = error.description();
+        return std::nullopt;
+    }
+    if (file.size() > DraftFile::MaximumSize) {
+        *reason = QStringLiteral("too large for a draft");
+        return std::nullopt;
+    }
+    return DraftFile::fromBytes(file.readAll(), reason);
 }
 
 } // namespace
@@ -149,7 +194,7 @@ QStringList DraftStore::abandonedInstances() const
     return instances;
 }
 
-DraftStore::TakeOver DraftStore::takeOver()
+DraftStore::TakeOver DraftStore::takeOver(const std::function<bool(const Draft&)>& worthRestoring)
 {
     TakeOver result;
     QStringList candidates = abandonedInstances();
@@ -158,64 +203,114 @@ DraftStore::TakeOver DraftStore::takeOver()
     lockInstance();
     while (!candidates.isEmpty()) {
         const QString instance = candidates.takeFirst();
+        const QByteArray restoring = encoded(pathFor(instance, "restoring"));
+        const bool restoreStopped = ::access(restoring.constData(), F_OK) == 0;
         // Of two instances starting at once, one gets it.
         if (!renameNoReplace(pathFor(instance, "json"), draftPath()))
             continue;
+        ::unlink(restoring.constData());
+        const QString keptName = UnreadablePrefix + instance;
+        if (restoreStopped) {
+            result.keptAfterStoppedRestore.append(keepAside(draftPath(), keptName));
+            continue;
+        }
         QString reason;
-        if ((result.draft = read(&reason)))
+        result.draft = readDraft(draftPath(), &reason);
+        if (!result.draft) {
+            result.keptUnreadable.append(keepAside(draftPath(), keptName));
+            continue;
+        }
+        if (worthRestoring(*result.draft))
             break;
-        result.keptUnreadable.append(keepAside(instance));
+        ::unlink(encoded(draftPath()).constData());
+        result.draft.reset();
     }
     result.waiting = int(candidates.size());
     return result;
 }
 
-std::optional<Draft> DraftStore::read(QString* reason) const
+void DraftStore::beginRestore()
 {
-    // Only this program makes drafts, so a link at a draft's name was put
-    // there by someone else: never read through it, even to the user's file.
-    if (QFileInfo(draftPath()).isSymLink()) {
-        *reason = QStringLiteral("a symbolic link");
-        return std::nullopt;
-    }
-    QFile file;
-    try {
-        if (!openRegularFileForReading(file, draftPath())) {
-            *reason = QStringLiteral("gone");
-            return std::nullopt;
-        }
-    } catch (const RuntimeError& error) {
-        *reason = error.description();
-        return std::nullopt;
-    }
-    if (file.size() > DraftFile::MaximumSize) {
-        *reason = QStringLiteral("too large for a draft");
-        return std::nullopt;
-    }
-    return DraftFile::fromBytes(file.readAll(), reason);
+    const int descriptor = ::open(encoded(pathFor(m_instance, "restoring")).constData(),
+                                  O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+    if (descriptor >= 0)
+        ::close(descriptor);
 }
 
-QString DraftStore::keepAside(const QString& instance)
+void DraftStore::endRestore()
+{
+    ::unlink(encoded(pathFor(m_instance, "restoring")).constData());
+}
+
+QString DraftStore::keepAside(const QString& path, const QString& name) const
 {
     for (int attempt = 1;; ++attempt) {
-        const QString name = UnreadablePrefix + instance +
-                             (attempt > 1 ? QStringLiteral(" (%1)").arg(attempt) : QString()) +
-                             QStringLiteral(".json");
-        if (renameNoReplace(draftPath(), m_folder + QLatin1Char('/') + name))
-            return name;
+        const QString aside =
+            name + (attempt > 1 ? QStringLiteral(" (%1)").arg(attempt) : QString()) + QStringLiteral(".json");
+        if (renameNoReplace(path, m_folder + QLatin1Char('/') + aside))
+            return aside;
         if (errno != EEXIST)
-            return QFileInfo(draftPath()).fileName();
+            return QFileInfo(path).fileName();
     }
+}
+
+void DraftStore::writeOwnFile(const QString& path, const QString& name, const Draft& draft) const
+{
+    // A cheap bound first: no message of this many characters fits.
+    const qint64 characters = draft.to.size() + draft.subject.size() + draft.body.size();
+    const QByteArray bytes = characters > DraftFile::MaximumSize ? QByteArray() : DraftFile::toBytes(draft);
+    if (bytes.isEmpty() || bytes.size() > DraftFile::MaximumSize)
+        throw RuntimeError(
+            RuntimeError::FileAccess,
+            QCoreApplication::translate("DraftStore", "the message is larger than the %1 MB a draft can hold")
+                .arg(DraftFile::MaximumSize / (1024 * 1024)));
+    // Only this program makes these files: a link at the name was put there
+    // by someone else, and is neither followed nor lost.
+    if (QFileInfo(path).isSymLink())
+        keepAside(path, UnreadablePrefix + name);
+    replaceWithoutFollowing(path, bytes);
 }
 
 void DraftStore::write(const Draft& draft)
 {
     lockInstance();
-    writeFileAtomically(draftPath(), DraftFile::toBytes(draft));
+    writeOwnFile(draftPath(), m_instance, draft);
 }
 
 void DraftStore::remove()
 {
     ::unlink(encoded(draftPath()).constData());
     unlockInstance();
+}
+
+QString DraftStore::closedMessagePath() const
+{
+    return m_folder + QLatin1Char('/') + ClosedMessageName + QStringLiteral(".json");
+}
+
+void DraftStore::keepClosed(const Draft& draft)
+{
+    writeOwnFile(closedMessagePath(), ClosedMessageName, draft);
+}
+
+std::optional<DraftStore::ClosedMessage> DraftStore::closedMessage()
+{
+    const QFileInfo file(closedMessagePath());
+    if (!file.exists() || file.isSymLink())
+        return std::nullopt;
+    const QDateTime closedAt = file.lastModified();
+    if (closedAt.secsTo(QDateTime::currentDateTime()) > qint64(ClosedMessageKeptHours) * 3600) {
+        removeClosed();
+        return std::nullopt;
+    }
+    QString reason;
+    std::optional<Draft> draft = readDraft(closedMessagePath(), &reason);
+    if (!draft)
+        return std::nullopt;
+    return ClosedMessage{*draft, closedAt};
+}
+
+void DraftStore::removeClosed()
+{
+    ::unlink(encoded(closedMessagePath()).constData());
 }
