@@ -413,6 +413,14 @@ def _trust_store(work):
     return folder
 
 
+# With VELLUM_E2E_NO_DICTIONARIES naming an empty folder, the program runs
+# as on a machine without spelling dictionaries: the folders Hunspell and
+# Aspell read are that folder in its mount namespace.
+_HIDE_DICTIONARIES = ('for folder in /usr/share/hunspell /usr/lib/aspell; do '
+                      '[ -z "$VELLUM_E2E_NO_DICTIONARIES" ] || [ ! -d $folder ] || '
+                      'mount --bind "$VELLUM_E2E_NO_DICTIONARIES" $folder || exit 1; done && ')
+
+
 class Vellum:
     """One run of the real program.
 
@@ -438,7 +446,8 @@ class Vellum:
         command = command or [os.environ["VELLUM"]]
         self.process = _spawn(
             ["unshare", "--mount", "--map-root-user", "--", "/bin/sh", "-c",
-             'mount --bind "$0" /etc/ssl/certs && exec setpriv --bounding-set=-all --inh-caps=-all -- "$@"',
+             'mount --bind "$0" /etc/ssl/certs && ' + _HIDE_DICTIONARIES +
+             'exec setpriv --bounding-set=-all --inh-caps=-all -- "$@"',
              str(_trust_store(work)), *command, *arguments],
             self.log, env=environment, cwd=str(home.home))
         wait_until(lambda: self.display.windows(MAIN_TITLE) or not self.running(), "the composer window")
