@@ -46,6 +46,10 @@ void DraftNotice::showTakeOver(const DraftStore::TakeOver& takeOver, const QStri
                          ? tr("Your unsent message is back: Vellum ended unexpectedly before it was sent.")
                          : tr("Your unsent message is back: the system closed Vellum (a logout or shutdown) "
                               "before it was sent."));
+        if (takeOver.draft->mayHaveBeenDelivered)
+            lines.append(tr("The server had the whole message but had not confirmed it, so it may have been "
+                            "delivered: check with the recipients or in the server's sent mail before "
+                            "sending it again."));
         if (!missingAttachments.isEmpty())
             lines.append(tr("Left out, no longer found: %1.").arg(quotedList(missingAttachments)));
     }
