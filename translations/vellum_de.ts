@@ -104,6 +104,10 @@
         <translation>Ihre nicht gesendete Nachricht ist wieder da: Das System hat Vellum geschlossen (Abmelden oder Herunterfahren), bevor sie gesendet war.</translation>
     </message>
     <message>
+        <source>The server had the whole message but had not confirmed it, so it may have been delivered: check with the recipients or in the server&apos;s sent mail before sending it again.</source>
+        <translation>Der Server hatte die ganze Nachricht erhalten, sie aber nicht bestätigt, daher wurde sie möglicherweise zugestellt: Fragen Sie bei den Empfängern nach oder sehen Sie in den gesendeten Nachrichten auf dem Server nach, bevor Sie sie erneut senden.</translation>
+    </message>
+    <message>
         <source>Left out, no longer found: %1.</source>
         <translation>Weggelassen, nicht mehr vorhanden: %1.</translation>
     </message>

@@ -104,6 +104,10 @@
         <translation>Неотправленное сообщение восстановлено: система закрыла Vellum (выход из сеанса или выключение) до отправки.</translation>
     </message>
     <message>
+        <source>The server had the whole message but had not confirmed it, so it may have been delivered: check with the recipients or in the server&apos;s sent mail before sending it again.</source>
+        <translation>Сервер получил всё сообщение, но не подтвердил его приём, так что оно, возможно, уже доставлено: прежде чем отправлять его снова, уточните у получателей или проверьте отправленные письма на сервере.</translation>
+    </message>
+    <message>
         <source>Left out, no longer found: %1.</source>
         <translation>Не найдены и пропущены: %1.</translation>
     </message>

@@ -48,6 +48,10 @@ void DraftNotice::showTakeOver(const DraftStore::TakeOver& takeOver, const QStri
                          ? tr("Your unsent message is back: Vellum ended unexpectedly before it was sent.")
                          : tr("Your unsent message is back: the system closed Vellum (a logout or shutdown) "
                               "before it was sent."));
+        if (takeOver.draft->mayHaveBeenDelivered)
+            lines.append(tr("The server had the whole message but had not confirmed it, so it may have been "
+                            "delivered: check with the recipients or in the server's sent mail before "
+                            "sending it again."));
         m_leftOut = missingAttachments;
         m_draftAttachments = takeOver.draft->attachments;
         if (!m_leftOut.isEmpty())

@@ -42,6 +42,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QThread>
 #include <QTimer>
@@ -220,8 +221,8 @@ void frmMain::RestoreDraft()
 
 Draft frmMain::CurrentMessage() const
 {
-    return Draft{txtTo->text(), txtSubject->text(),    txtMessage->toPlainText(),
-                 Attachments,   GetSendHotkeyOption(), QString()};
+    return Draft{txtTo->text(),         txtSubject->text(), txtMessage->toPlainText(), Attachments,
+                 GetSendHotkeyOption(), QString(),          m_mayHaveBeenDelivered};
 }
 
 QStringList frmMain::ShowMessage(const Draft& message)
@@ -236,6 +237,7 @@ QStringList frmMain::ShowMessage(const Draft& message)
     Attachments = attachments;
     ShowAttachmentCount();
     SetSendHotkeyOption(message.sendHotkeyOption);
+    m_mayHaveBeenDelivered = message.mayHaveBeenDelivered;
     return missing;
 }
 
@@ -257,6 +259,9 @@ void frmMain::TryUnloadBySystem()
     // A dialog's own event loop must have returned before the window goes.
     if (QWidget* popup = QApplication::activePopupWidget())
         popup->close();
+    // The send's own time-outs would hold the end for up to a minute.
+    if (m_sendingMessage)
+        m_sendingMessage->cancel();
     if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
         dialog->reject();
     else if (QWidget* modal = QApplication::activeModalWidget())
@@ -813,11 +818,19 @@ void frmMain::SendMail()
     // A message that could not be put together as the user wrote it (a
     // rejected address or attachment) is not sent at all: sending it short
     // and then reporting a failure would invite a second, duplicate send.
-    if (!pending.isPending())
-        step([](MailMessage& m) { m.send(); });
+    if (!pending.isPending()) {
+        const auto sent = qScopeGuard([this] { m_sendingMessage = nullptr; });
+        step([this](MailMessage& m) {
+            m_sendingMessage = &m;
+            m.send();
+        });
+    }
     Sending = false;
 
     if (pending.isPending()) {
+        // Kept with the draft: a later start must not invite a duplicate unawares.
+        if (message && message->mayHaveBeenDelivered())
+            m_mayHaveBeenDelivered = true;
         components().errorReporter().reportError(pending.error(), MessageBox::Critical,
                                                  tr("Can't send mail."));
         return;

@@ -9,6 +9,7 @@
 #include <vector>
 
 class HistoryList;
+class MailMessage;
 class MessageRecovery;
 class MessageSource;
 struct Draft;
@@ -39,9 +40,9 @@ public:
     // Brings back the message a run that ended without a normal close left.
     void RestoreDraft();
     // The system ends the program (a logout, a shutdown, a termination
-    // signal): open dialogs are cancelled, a send in progress is let finish,
-    // then the window closes as it normally does but keeps the message for
-    // the next start.
+    // signal): open dialogs are cancelled, a send in progress is stopped (no
+    // stalled server may hold up a logout), then the window closes as it
+    // normally does but keeps the message for the next start.
     void UnloadBySystem();
 
 protected:
@@ -138,6 +139,10 @@ private:
     MessageRecovery* m_recovery = nullptr;
     // Set when the system ends the program, cleared by a successful send.
     bool m_keepDraft = false;
+    // The message whose send() runs, for the system's end to stop it.
+    MailMessage* m_sendingMessage = nullptr;
+    // A failed send of this window may have reached the recipients all the same.
+    bool m_mayHaveBeenDelivered = false;
 
     std::unique_ptr<HistoryList> ToHistory;
     std::unique_ptr<HistoryList> SubjectHistory;

@@ -12,6 +12,10 @@ namespace
 // Dictionary lookups of one stretch of work, so no key press or paste holds
 // the window long; what is left is checked while idle.
 constexpr int SliceMilliseconds = 15;
+// A paragraph longer than this is no prose to check (a pasted log, an
+// encoded file): finding its words alone would hold the window, and every
+// mark set in it lays the whole paragraph out again.
+constexpr int LongestCheckedBlock = 100'000;
 
 // A block whose words are not all checked yet.
 class PendingCheck : public QTextBlockUserData
@@ -95,6 +99,8 @@ SpellHighlighter::Word SpellHighlighter::wordAt(int position) const
     const QTextBlock block = document()->findBlock(position);
     const int inBlock = position - block.position();
     const QString text = block.text();
+    if (text.size() > LongestCheckedBlock)
+        return {};
     for (const Range& word : checkedWords(text)) {
         if (inBlock >= word.start && inBlock <= word.start + word.length)
             return {block.position() + word.start, text.mid(word.start, word.length)};
@@ -121,7 +127,7 @@ void SpellHighlighter::accept(const QString& word)
 void SpellHighlighter::highlightBlock(const QString& text)
 {
     setCurrentBlockUserData(nullptr);
-    if (!m_checking || !m_dictionary || !m_dictionary->isLoaded())
+    if (!m_checking || !m_dictionary || !m_dictionary->isLoaded() || text.size() > LongestCheckedBlock)
         return;
     // Past the budget even finding the words waits: a paste can bring thousands of blocks.
     if (m_budget.isValid() && m_budget.hasExpired(SliceMilliseconds)) {

@@ -12,7 +12,8 @@ class SpellDictionary;
 
 // Underlines the misspelled words of a body as the user types. The word
 // being typed waits until the cursor leaves it; addresses, web links and
-// words with digits are never checked. A large change is checked in slices
+// words with digits are never checked, nor is a paragraph of more than
+// 100 000 characters. A large change is checked in slices
 // while the window is idle, so typing and painting never wait long.
 class SpellHighlighter : public QSyntaxHighlighter
 {

@@ -3,12 +3,34 @@
 #include <QLineEdit>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 
 namespace
 {
+
+// Qt's wrap "at a word boundary, or anywhere" looks for a word boundary to
+// the end of a run without one, again for every line it makes of the run:
+// a paragraph of a million characters without a blank takes minutes, and the
+// window waits. While the body holds such a run, it wraps anywhere, which
+// costs one pass; ordinary text wraps at word boundaries. The text itself
+// never changes.
+constexpr int LongestWrappedRun = 5000;
+
+bool hasLongRun(const QString& text)
+{
+    if (text.size() <= LongestWrappedRun)
+        return false;
+    int run = 0;
+    for (const QChar character : text) {
+        run = character.isSpace() ? 0 : run + 1;
+        if (run > LongestWrappedRun)
+            return true;
+    }
+    return false;
+}
 
 // The plain text layout aligns every paragraph alike. Alignment only counts
 // when a line is drawn or a cursor placed, both of which ask for the block's
@@ -32,6 +54,56 @@ public:
         }
         return rect;
     }
+
+protected:
+    // Runs before any block of the change is laid out.
+    void documentChanged(int from, int charsRemoved, int charsAdded) override
+    {
+        if (m_choosingWrap)
+            return; // laid out below, once
+        QTextDocument* document = this->document();
+        const bool anywhere = needsWrapAnywhere(from, charsAdded);
+        if (anywhere == m_wrapAnywhere) {
+            QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+            return;
+        }
+        QTextOption option = document->defaultTextOption();
+        if (anywhere)
+            m_ordinaryWrap = option.wrapMode();
+        option.setWrapMode(anywhere ? QTextOption::WrapAnywhere : m_ordinaryWrap);
+        m_wrapAnywhere = anywhere;
+        {
+            const QScopedValueRollback choosing(m_choosingWrap, true);
+            document->setDefaultTextOption(option);
+        }
+        // Every block wraps anew: the changed one now, the others when shown.
+        QPlainTextDocumentLayout::documentChanged(0, charsRemoved, document->characterCount());
+    }
+
+private:
+    bool needsWrapAnywhere(int from, int charsAdded) const
+    {
+        const QTextDocument* document = this->document();
+        const QTextBlock last = document->findBlock(from + charsAdded);
+        for (QTextBlock block = document->findBlock(from); block.isValid(); block = block.next()) {
+            if (hasLongRun(block.text()))
+                return true;
+            if (block == last)
+                break;
+        }
+        if (!m_wrapAnywhere)
+            return false;
+        // A run may be left elsewhere, or gone with what was taken away.
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            if (block.length() > LongestWrappedRun && hasLongRun(block.text()))
+                return true;
+        }
+        return false;
+    }
+
+    bool m_choosingWrap = false;
+    bool m_wrapAnywhere = false;
+    QTextOption::WrapMode m_ordinaryWrap = QTextOption::WrapAtWordBoundaryOrAnywhere;
 };
 
 void followTextOf(QLineEdit* box, const QString& text)

@@ -13,6 +13,14 @@ public:
     // Blocks until the message is sent or has failed; keeps the event loop
     // running meanwhile. Raises RuntimeError with a description a person can act on.
     virtual void send() = 0;
+    // Stops a send() that runs further down this thread's stack (from an
+    // event it lets run): it raises within about a second. The system ends
+    // the program then, and no server may hold the end up.
+    virtual void cancel() = 0;
+    // After send() raised: the server may have the whole message all the same
+    // (it went out, the server's answer did not come), so a second send could
+    // deliver it twice.
+    virtual bool mayHaveBeenDelivered() const = 0;
     // The exact bytes that were submitted.
     virtual MessageSource source() const = 0;
     virtual void setMailer(const QString& mailer) = 0;

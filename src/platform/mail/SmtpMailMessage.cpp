@@ -35,6 +35,7 @@ void SmtpMailMessage::addAttachment(const QString& path)
 void SmtpMailMessage::send()
 {
     m_source = MessageSource();
+    m_mayHaveBeenDelivered = false;
     SmtpSubmission submission;
     submission.server = m_server;
     submission.port = m_port;
@@ -44,6 +45,8 @@ void SmtpMailMessage::send()
     submission.caCertificateFile = m_options.caCertificateFile;
     submission.connectTimeoutSeconds = m_options.connectTimeoutSeconds;
     submission.stallTimeoutSeconds = m_options.stallTimeoutSeconds;
+    submission.cancel = &m_cancel;
+    submission.mayHaveBeenDelivered = &m_mayHaveBeenDelivered;
     checkSmtpServer(m_server, m_port);
 
     // Addresses are checked before anything is built or any connection is made.

@@ -4,6 +4,7 @@
 #include "platform/interfaces/MailMessage.h"
 
 #include <QStringList>
+#include <atomic>
 
 // The mail message: built with GMime, submitted over SMTP with libcurl.
 class SmtpMailMessage : public MailMessage
@@ -20,6 +21,8 @@ public:
     explicit SmtpMailMessage(Options options);
 
     void send() override;
+    void cancel() override { m_cancel = true; }
+    bool mayHaveBeenDelivered() const override { return m_mayHaveBeenDelivered; }
     MessageSource source() const override { return m_source; }
     void setMailer(const QString& mailer) override { m_mailer = mailer; }
     void addAttachment(const QString& path) override;
@@ -49,4 +52,6 @@ private:
     QString m_to;
     QString m_from;
     MessageSource m_source;
+    std::atomic<bool> m_cancel = false;
+    bool m_mayHaveBeenDelivered = false;
 };

@@ -32,6 +32,7 @@ struct Transcript {
     bool dataEnded = false;  // the whole message went out; only the server's answer to it is missing
     bool tlsStarted = false; // a TLS handshake began: the TCP connection stands
     std::atomic<bool> cancelled = false; // the program is quitting: the transfer stops at once
+    const std::atomic<bool>* cancel = nullptr; // the caller's request to stop, if it may make one
 
     void received(const char* data, size_t size)
     {
@@ -193,7 +194,7 @@ SmtpFailure failureOf(CURLcode code, CURL* easy, const SmtpSubmission& submissio
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
     const auto* transcript = static_cast<const Transcript*>(user);
-    return transcript->quitting || transcript->cancelled ? 1 : 0;
+    return transcript->quitting || transcript->cancelled || (transcript->cancel && *transcript->cancel) ? 1 : 0;
 }
 
 } // namespace
@@ -227,6 +228,7 @@ void submitMail(const SmtpSubmission& submission)
 
     char errorBuffer[CURL_ERROR_SIZE] = {};
     Transcript transcript;
+    transcript.cancel = submission.cancel;
     CurlRef<curl_slist, curl_slist_free_all> recipients{nullptr};
     for (const QByteArray& recipient : submission.recipients) {
         curl_slist* appended = curl_slist_append(recipients.handle, ('<' + recipient + '>').constData());
@@ -296,12 +298,25 @@ void submitMail(const SmtpSubmission& submission)
         // transfer must not hold the quit until the server gives up.
         transcript.cancelled = true;
         worker.join();
-        if (result == CURLE_ABORTED_BY_CALLBACK && !transcript.quitting)
-            throw mailError(QCoreApplication::translate(
-                "SmtpSubmission", "The send was stopped because the program is closing."));
     } else {
         result = curl_easy_perform(e);
     }
-    if (result != CURLE_OK)
-        throw mailError(describeSmtpFailure(failureOf(result, e, submission, host, transcript, errorBuffer)));
+    if (result == CURLE_OK)
+        return;
+    // The whole message went out and the server has not answered it.
+    const bool unanswered = transcript.dataEnded && transcript.lastReply().startsWith(QLatin1String("354"));
+    if (submission.mayHaveBeenDelivered)
+        *submission.mayHaveBeenDelivered = unanswered;
+    if (result == CURLE_ABORTED_BY_CALLBACK && !transcript.quitting) {
+        const QString stopped =
+            QCoreApplication::translate("SmtpSubmission", "The send was stopped because the program is closing.");
+        if (!unanswered)
+            throw mailError(stopped);
+        throw mailError(stopped + QLatin1Char(' ') +
+                        QCoreApplication::translate("SmtpSubmission",
+                                                    "The message may have been delivered: check with the "
+                                                    "recipients or in the server's sent mail before sending "
+                                                    "it again."));
+    }
+    throw mailError(describeSmtpFailure(failureOf(result, e, submission, host, transcript, errorBuffer)));
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <atomic>
 #include <functional>
 
 // Everything one SMTP submission needs. The data is sent as is; the
@@ -21,6 +22,12 @@ struct SmtpSubmission {
     QString caCertificateFile; // empty: the system's store
     int connectTimeoutSeconds = 30;
     int stallTimeoutSeconds = 60;
+    // Set (by the event loop the send runs, on the caller's thread) to stop the
+    // transfer within about a second; nothing: only a quit stops it early.
+    const std::atomic<bool>* cancel = nullptr;
+    // Told, when the send fails, whether the server may have the whole message
+    // all the same (the data went out, its answer is missing); may be nothing.
+    bool* mayHaveBeenDelivered = nullptr;
 };
 
 // Raises RuntimeError for a server name or port that can't be used.

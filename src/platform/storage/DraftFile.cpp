@@ -51,6 +51,8 @@ QByteArray DraftFile::toBytes(const Draft& draft)
     };
     if (!draft.endedBy.isEmpty())
         object.insert(QStringLiteral("endedBy"), draft.endedBy);
+    if (draft.mayHaveBeenDelivered)
+        object.insert(QStringLiteral("mayHaveBeenDelivered"), true);
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
 
@@ -88,5 +90,6 @@ std::optional<Draft> DraftFile::fromBytes(const QByteArray& bytes, QString* reas
     }
     draft.sendHotkeyOption = text("sendHotkeyOption").toInt();
     draft.endedBy = text("endedBy").toString();
+    draft.mayHaveBeenDelivered = text("mayHaveBeenDelivered").toBool();
     return draft;
 }

@@ -16,6 +16,9 @@ struct Draft {
     // Set by an end the system asked for (logout, a termination signal);
     // empty when the program ended without a word.
     QString endedBy;
+    // A send of it failed after the server had the whole message, without
+    // the server's answer: it may have been delivered.
+    bool mayHaveBeenDelivered = false;
 
     bool operator==(const Draft&) const = default;
     // The same message, however the run ended.
