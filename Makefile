@@ -51,7 +51,7 @@ sanitize-test: deps
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 FUZZ_ASAN_OPTIONS = malloc_context_size=2:quarantine_size_mb=16
-FUZZ_TARGETS = fuzz_mail_link fuzz_address_list fuzz_history_file
+FUZZ_TARGETS = fuzz_mail_link fuzz_address_list fuzz_history_file fuzz_draft_file
 fuzz:
 	bash scripts/install-deps.sh --fuzz
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo

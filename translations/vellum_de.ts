@@ -66,6 +66,26 @@
         <translation>Dies ist eine symbolische Verknüpfung auf %1, das es nicht gibt.</translation>
     </message>
     <message>
+        <source>This is a symbolic link in a loop: %1.</source>
+        <translation>Dies ist eine symbolische Verknüpfung in einer Schleife: %1.</translation>
+    </message>
+    <message>
+        <source>This is a symbolic link to %1, which leads into a loop: %2.</source>
+        <translation>Dies ist eine symbolische Verknüpfung auf %1, die in eine Schleife führt: %2.</translation>
+    </message>
+    <message>
+        <source>This is a symbolic link to %1, a path through a symbolic link in a loop.</source>
+        <translation>Dies ist eine symbolische Verknüpfung auf %1, einen Pfad durch eine symbolische Verknüpfung in einer Schleife.</translation>
+    </message>
+    <message>
+        <source>This is a symbolic link to %1 through more than %2 symbolic links.</source>
+        <translation>Dies ist eine symbolische Verknüpfung auf %1 über mehr als %2 symbolische Verknüpfungen.</translation>
+    </message>
+    <message>
+        <source>There are too many files of this name already.</source>
+        <translation>Es gibt schon zu viele Dateien dieses Namens.</translation>
+    </message>
+    <message>
         <source>This is a folder, not a file.</source>
         <translation>Dies ist ein Ordner, keine Datei.</translation>
     </message>

@@ -66,6 +66,26 @@
         <translation>Это символическая ссылка на %1, которого не существует.</translation>
     </message>
     <message>
+        <source>This is a symbolic link in a loop: %1.</source>
+        <translation>Это символическая ссылка в цикле: %1.</translation>
+    </message>
+    <message>
+        <source>This is a symbolic link to %1, which leads into a loop: %2.</source>
+        <translation>Это символическая ссылка на %1, которая ведёт в цикл: %2.</translation>
+    </message>
+    <message>
+        <source>This is a symbolic link to %1, a path through a symbolic link in a loop.</source>
+        <translation>Это символическая ссылка на %1, путь через символическую ссылку в цикле.</translation>
+    </message>
+    <message>
+        <source>This is a symbolic link to %1 through more than %2 symbolic links.</source>
+        <translation>Это символическая ссылка на %1 через более чем %2 символических ссылок.</translation>
+    </message>
+    <message>
+        <source>There are too many files of this name already.</source>
+        <translation>Файлов с этим именем уже слишком много.</translation>
+    </message>
+    <message>
         <source>This is a folder, not a file.</source>
         <translation>Это папка, а не файл.</translation>
     </message>

@@ -859,12 +859,16 @@ void frmMain::SaveLocalCopy(const QDateTime& sendTime, const MessageSource& text
         // Each attempt is judged on its own: an earlier failure must not
         // count against a write that succeeds on retry.
         pending.clear();
-        pending.tolerate([&] { components().textFileWriter().writeTextFile(fullPath, text); });
+        // A copy never replaces another: where the name is taken (a second
+        // send in the same second), the writer takes the next free one, and
+        // says which name it wrote or last tried.
+        QString triedPath = fullPath;
+        pending.tolerate([&] { components().textFileWriter().writeTextFile(triedPath, text); });
         if (!pending.isPending())
             return;
         const int answer = components().errorReporter().reportError(
             pending.error(), MessageBox::Critical | MessageBox::RetryCancel,
-            fullPath + QStringLiteral("\r\n\r\n") +
+            triedPath + QStringLiteral("\r\n\r\n") +
                 tr("Can't write file. Local copy of this message was not saved."));
         if (answer != MessageBox::AnswerRetry)
             return;

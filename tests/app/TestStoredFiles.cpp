@@ -113,6 +113,9 @@ private slots:
             << "a file of another user";
         QTest::newRow("history as a dangling link")
             << history << "dangling link" << QByteArray() << QStringList() << "which does not exist";
+        QTest::newRow("history as a link in a loop")
+            << history << "loop link" << QByteArray() << QStringList()
+            << "This is a symbolic link in a loop: ";
         QTest::newRow("history as a link to a folder")
             << history << "folder link" << QByteArray() << QStringList() << "which is a folder";
         QTest::newRow("history as a folder")
@@ -125,10 +128,37 @@ private slots:
             << settings << "foreign link" << stored << QStringList() << "a file of another user";
         QTest::newRow("settings as a dangling link")
             << settings << "dangling link" << QByteArray() << QStringList() << "which does not exist";
+        QTest::newRow("settings as a link in a loop")
+            << settings << "loop link" << QByteArray() << QStringList()
+            << "This is a symbolic link in a loop: ";
+        QTest::newRow("settings as a link to itself")
+            << settings << "self link" << QByteArray() << QStringList()
+            << "This is a symbolic link in a loop: ";
         QTest::newRow("settings as a link to a folder")
             << settings << "folder link" << QByteArray() << QStringList() << "which is a folder";
         QTest::newRow("settings of 50 MB")
             << settings << "large" << QByteArray() << QStringList() << QString();
+    }
+
+    // A settings file that others can read (kept from an older version,
+    // restored from a backup) is the user's alone from the start on, not
+    // only after the next save.
+    void settingsFileMadeOwnerOnlyAtStart()
+    {
+        const QString path = environment->settingsFile();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        writeBytes(path, "[Mails]\nTo=kept@example.org\n");
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                QFile::ReadOther));
+        start();
+        frmMain* window = composerWindow();
+        QVERIFY(window);
+        QCOMPARE(window->findChild<QLineEdit*>(QStringLiteral("txtTo"))->text(),
+                 QStringLiteral("kept@example.org"));
+        QCOMPARE(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
+        QVERIFY(MessageBox::shown().isEmpty());
+        QCOMPARE(contentOf(path), QByteArray("[Mails]\nTo=kept@example.org\n"));
     }
 
     void startAndClose()
@@ -156,6 +186,11 @@ private slots:
             QVERIFY(linkToAnotherUsersFile(target, path));
         } else if (shape == QLatin1String("dangling link")) {
             QVERIFY(QFile::link(target, path));
+        } else if (shape == QLatin1String("loop link")) {
+            QVERIFY(QFile::link(path, target));
+            QVERIFY(QFile::link(target, path));
+        } else if (shape == QLatin1String("self link")) {
+            QVERIFY(QFile::link(path, path));
         } else if (shape == QLatin1String("folder link")) {
             QVERIFY(QDir().mkdir(target));
             QVERIFY(QFile::link(target, path));
@@ -192,6 +227,12 @@ private slots:
             const QString text = MessageBox::shown().first().text;
             QVERIFY2(text.startsWith(path + QStringLiteral("\r\n\r\n")) && text.contains(notice),
                      qPrintable(text));
+            // The loop's links, in the order they lead.
+            if (shape == QLatin1String("loop link"))
+                QVERIFY2(text.contains(notice + QStringLiteral("%1 → %2 → %1.").arg(path, target)),
+                         qPrintable(text));
+            if (shape == QLatin1String("self link"))
+                QVERIFY2(text.contains(notice + QStringLiteral("%1 → %1.").arg(path)), qPrintable(text));
         }
         if (isHistory) {
             window->findChild<QPushButton*>(QStringLiteral("cmdToHistory"))->click();
@@ -217,8 +258,11 @@ private slots:
         }
         if (shape.contains(QLatin1String("folder"))) {
             QVERIFY(QFileInfo(isLink ? linkTarget : path).isDir());
-        } else if (shape == QLatin1String("dangling link")) {
+        } else if (shape == QLatin1String("dangling link") || shape.endsWith(QLatin1String("loop link")) ||
+                   shape == QLatin1String("self link")) {
             QVERIFY(!QFileInfo::exists(linkTarget));
+            if (shape != QLatin1String("dangling link"))
+                QVERIFY(QFileInfo(linkTarget).isSymLink());
         } else if (savedThrough) {
             QSettings saved(isLink ? linkTarget : path, QSettings::IniFormat);
             QCOMPARE(saved.value(QStringLiteral("Mails/To")).toString(),

@@ -10,6 +10,7 @@
 #include "platform/core/ApplicationIdentity.h"
 #include "platform/core/RuntimeError.h"
 #include "platform/mail/SmtpMailMessage.h"
+#include "platform/storage/AtomicFile.h"
 #include "send/frmSubject.h"
 #include "widgets/ucAnimation.h"
 
@@ -84,6 +85,36 @@ private:
     QString m_caFile;
     std::function<int(const RuntimeError&, int, const QString&)> m_reporter;
     std::shared_ptr<FileDialogScript> m_fileDialogs;
+};
+
+// The real writer, except that its first write finds the specified name
+// taken and then fails at the next one.
+class FirstWriteFailsAtTheSecondName : public TextFileWriter
+{
+public:
+    void writeTextFile(QString& path, const MessageSource& content) override
+    {
+        if (m_failed)
+            return AtomicTextFileWriter().writeTextFile(path, content);
+        m_failed = true;
+        path = numberedPath(path, 2);
+        throw RuntimeError(RuntimeError::FileAccess, path + QStringLiteral(": No space left on device"));
+    }
+
+private:
+    bool m_failed = false;
+};
+
+class FailingWriterFactory : public TestServerFactory
+{
+public:
+    using TestServerFactory::TestServerFactory;
+
+protected:
+    std::unique_ptr<TextFileWriter> createTextFileWriter() override
+    {
+        return std::make_unique<FirstWriteFailsAtTheSecondName>();
+    }
 };
 
 QStringList historyEntries(const QString& fileName)
@@ -552,6 +583,72 @@ private slots:
         }
         QCOMPARE(dataFiles(*environment).size(), copies.size() + 2);
         QCOMPARE(LastResort::terminationCount(), 0);
+    }
+
+    // Another send in the same second (a second window, a second process)
+    // already left its copy under the name: both copies are kept.
+    void aCopyNeverReplacesAnother()
+    {
+        // Every name the send can take, from now until well after it.
+        const QDateTime now = QDateTime::currentDateTime();
+        QStringList taken;
+        for (int second = -1; second <= 30; ++second) {
+            const QString name =
+                QStringLiteral("Mail %1.EML")
+                    .arg(QLocale::c().toString(now.addSecs(second), QStringLiteral("yyyy-MM-dd hh-mm-ss")));
+            QFile other(environment->dataFolder() + QLatin1Char('/') + name);
+            QVERIFY(other.open(QIODevice::WriteOnly));
+            other.write("the other message\r\n");
+            taken << name;
+        }
+        ComposerFixture composer;
+        fill(composer);
+        send(composer);
+        QTRY_VERIFY(composer.window.isNull() || !composer.window->isVisible());
+        QCOMPARE(server->receivedMessages().size(), 1);
+
+        QStringList copies = localCopies(*environment);
+        for (const QString& name : std::as_const(taken)) {
+            QFile other(environment->dataFolder() + QLatin1Char('/') + name);
+            QVERIFY(other.open(QIODevice::ReadOnly));
+            QCOMPARE(other.readAll(), QByteArray("the other message\r\n"));
+            copies.removeOne(name);
+        }
+        QCOMPARE(copies.size(), 1);
+        const QRegularExpression pattern(
+            QStringLiteral("^Mail \\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d \\(2\\)\\.EML$"));
+        QVERIFY2(pattern.match(copies.first()).hasMatch(), qPrintable(copies.first()));
+        QFile copy(environment->dataFolder() + QLatin1Char('/') + copies.first());
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), server->receivedMessages().first().raw);
+        QCOMPARE(copy.permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(LastResort::terminationCount(), 0);
+    }
+
+    // The report names the file that could not be written, not the one whose
+    // name was taken; Retry starts again from the specified name.
+    void theReportNamesThePathTried()
+    {
+        QList<QString> reports;
+        ComponentFactory::install(std::make_unique<FailingWriterFactory>(
+            server->caCertificateFile(), [&](const RuntimeError&, int, const QString& text) {
+                reports.append(text);
+                return int(MessageBox::AnswerRetry);
+            }));
+        ComposerFixture composer;
+        fill(composer);
+        send(composer);
+        QTRY_VERIFY(composer.window.isNull() || !composer.window->isVisible());
+        QCOMPARE(reports.size(), 1);
+        const QRegularExpression pattern(QStringLiteral("^%1/Mail \\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d "
+                                                        "\\(2\\)\\.EML\\r\\n\\r\\nCan't write file\\. "
+                                                        "Local copy of this message was not saved\\.$")
+                                             .arg(QRegularExpression::escape(environment->dataFolder())));
+        QVERIFY2(pattern.match(reports.first()).hasMatch(), qPrintable(reports.first()));
+        const QStringList copies = localCopies(*environment);
+        QCOMPARE(copies.size(), 1);
+        QVERIFY2(!copies.first().contains(QLatin1String("(2)")), qPrintable(copies.first()));
     }
 
     void attachmentsChosenInTheDialogArriveInListOrder()

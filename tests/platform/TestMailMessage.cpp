@@ -142,19 +142,24 @@ private slots:
         message.setBody(QString(300000, QLatin1Char('x')));
         QCOMPARE(sendFailure(message), QString());
 
-        // An older file of the same name is replaced.
-        const QString path = environment->dataFolder() + QStringLiteral("/Mail 2026-05-01 14-03-09.EML");
-        QFile old(path);
+        // An older file of the same name is kept; the copy gets a name of its own.
+        const QString older = environment->dataFolder() + QStringLiteral("/Mail 2026-05-01 14-03-09.EML");
+        QFile old(older);
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("older copy");
         old.close();
+        QString path = older;
         AtomicTextFileWriter().writeTextFile(path, message.source());
+        QCOMPARE(path, environment->dataFolder() + QStringLiteral("/Mail 2026-05-01 14-03-09 (2).EML"));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("older copy"));
         QFile copy(path);
         QVERIFY(copy.open(QIODevice::ReadOnly));
         QCOMPARE(copy.readAll(), server.receivedMessages().first().raw);
         QCOMPARE(copy.permissions() & ~(QFile::ReadUser | QFile::WriteUser),
                  QFile::ReadOwner | QFile::WriteOwner);
-        QCOMPARE(filesIn(environment->dataFolder()), QStringList{QFileInfo(path).fileName()});
+        QCOMPARE(filesIn(environment->dataFolder()),
+                 (QStringList{QFileInfo(path).fileName(), QFileInfo(older).fileName()}));
     }
 
     void aMessageThatCannotBeWrittenWholeIsNotSent_data()

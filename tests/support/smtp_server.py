@@ -15,6 +15,7 @@ import os
 import signal
 import ssl
 import sys
+import time
 import warnings
 
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword, syntax
@@ -45,6 +46,9 @@ def parse_arguments():
     parser.add_argument("--hide-auth", action="store_true",
                         help="do not offer AUTH, yet require a login before MAIL")
     parser.add_argument("--no-8bitmime", action="store_true", help="do not offer 8BITMIME")
+    parser.add_argument("--answer-data-together", type=int, default=0, metavar="N",
+                        help="hold each answer to message data until N messages have arrived, then answer "
+                             "them all at once, just after the clock enters a new second")
     parser.add_argument("--fast-data", action="store_true",
                         help="read message data in large blocks instead of line by line (for benchmarks)")
     return parser.parse_args()
@@ -54,6 +58,8 @@ class Handler:
     def __init__(self, arguments):
         self.arguments = arguments
         self.count = 0
+        self.held = 0
+        self.released = None
 
     async def handle_EHLO(self, server, session, envelope, hostname, responses):
         session.host_name = hostname
@@ -89,7 +95,21 @@ class Handler:
             server.transport.abort()
         if self.arguments.data_delay > 0:
             await asyncio.sleep(self.arguments.data_delay)
+        if self.arguments.answer_data_together > 0:
+            await self.answer_together()
         return "250 2.0.0 OK: queued"
+
+
+    async def answer_together(self):
+        # The clients read their clocks as soon as the answer arrives: at the
+        # start of a second, they read the same one.
+        if self.released is None:
+            self.released = asyncio.Event()
+        self.held += 1
+        if self.held == self.arguments.answer_data_together:
+            await asyncio.sleep(1.02 - time.time() % 1)
+            self.released.set()
+        await self.released.wait()
 
 
 def make_authenticator(arguments):

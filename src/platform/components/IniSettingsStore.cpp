@@ -108,6 +108,13 @@ QSettings* IniSettingsStore::settings()
             m_unusable = true;
             return nullptr;
         }
+        // It holds the password: one readable by others (from an older
+        // version, a restored backup) is made the user's alone before it is
+        // read. Where that fails, the save says why.
+        try {
+            restrictToOwner(file.path);
+        } catch (const RuntimeError&) {
+        }
         m_settings = std::make_unique<QSettings>(file.path, QSettings::IniFormat);
     }
     return m_settings.get();

@@ -38,9 +38,9 @@ int MessageBoxErrorReporter::reportError(const RuntimeError& error, int style, c
     return MessageBox::show(nullptr, message, style);
 }
 
-void AtomicTextFileWriter::writeTextFile(const QString& path, const MessageSource& content)
+void AtomicTextFileWriter::writeTextFile(QString& path, const MessageSource& content)
 {
-    writeFileAtomically(path, content);
+    writeNewFileAtomically(path, content);
 }
 
 QStringList QtFileDialog::nameFilters(const QString& filter)

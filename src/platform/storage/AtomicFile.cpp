@@ -3,10 +3,14 @@
 #include "platform/core/RuntimeError.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -57,6 +61,53 @@ QString linkTargetProblem(const QString& target, const struct stat& status)
                                  "write through it.")
             .arg(target);
     return QString();
+}
+
+// Why a link leads nowhere when its links run in a circle; empty when they
+// don't. Names the links of the loop, or where following them meets one.
+QString linkLoopProblem(const QString& path)
+{
+    // The kernel gives up after 40 links; so does this.
+    constexpr int MaximumLinks = 40;
+    QStringList followed;
+    QString current = QFileInfo(path).absoluteFilePath();
+    for (int step = 0; step <= MaximumLinks; ++step) {
+        if (const qsizetype seen = followed.indexOf(current); seen >= 0) {
+            const QString loop = (followed.mid(seen) << current).join(QStringLiteral(" → "));
+            if (seen == 0)
+                return QCoreApplication::translate("AtomicFile", "This is a symbolic link in a loop: %1.")
+                    .arg(loop);
+            return QCoreApplication::translate("AtomicFile",
+                                               "This is a symbolic link to %1, which leads into a loop: %2.")
+                .arg(followed.at(1), loop);
+        }
+        const QByteArray name = QFile::encodeName(current);
+        struct stat status {
+        };
+        if (::lstat(name.constData(), &status) != 0) {
+            if (errno != ELOOP)
+                return QString();
+            // A folder on the way is a link in a loop.
+            return QCoreApplication::translate("AtomicFile",
+                                               "This is a symbolic link to %1, a path through a "
+                                               "symbolic link in a loop.")
+                .arg(current);
+        }
+        if (!S_ISLNK(status.st_mode))
+            return QString();
+        followed << current;
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(name.constData(), target, sizeof target);
+        if (length < 0)
+            return QString();
+        const QString next = QFile::decodeName(QByteArray(target, length));
+        current = QDir::cleanPath(
+            QDir::isAbsolutePath(next) ? next : QFileInfo(current).absolutePath() + QLatin1Char('/') + next);
+    }
+    return QCoreApplication::translate("AtomicFile",
+                                       "This is a symbolic link to %1 through more than %2 symbolic links.")
+        .arg(current)
+        .arg(MaximumLinks);
 }
 
 RuntimeError fileError(const QString& path, const QString& reason)
@@ -117,7 +168,157 @@ bool linkAs(int descriptor, const QString& path)
     return false;
 }
 
+// How many names writeNewFileAtomically tries before it gives up.
+constexpr int MaximumNumberedNames = 1000;
+
+// Writes every byte into the descriptor and waits until they are on disk;
+// the reason when it can't.
+QString writeAndSync(int descriptor, const MessageSource& content)
+{
+    QByteArray block(int(qMin<qint64>(content.size(), 1024 * 1024)), Qt::Uninitialized);
+    for (qint64 offset = 0; offset < content.size();) {
+        const qint64 length = content.read(offset, block.data(), block.size());
+        if (length <= 0)
+            return QCoreApplication::translate("AtomicFile", "the message can't be read back");
+        for (qint64 done = 0; done < length;) {
+            const ssize_t written = ::write(descriptor, block.constData() + done, size_t(length - done));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return systemReason(written < 0 ? errno : ENOSPC);
+            done += written;
+        }
+        offset += length;
+    }
+    return ::fsync(descriptor) == 0 ? QString() : systemReason(errno);
+}
+
+// Errors of linkat() that say the file can't get a name this way at all,
+// whatever the name: another file system, no hard links there, a file that
+// had a name once (or no /proc). The bytes are then written anew.
+bool cannotBeLinked(int error)
+{
+    return error == EXDEV || error == EPERM || error == EOPNOTSUPP || error == EMLINK || error == ENOENT;
+}
+
+// Gives the finished file a name of its own, trying the numbered names in
+// turn: link() and renameat2(RENAME_NOREPLACE) fail where the name is taken,
+// whoever took it and when, so no file is ever replaced. claim(name) returns
+// 0 or the errno. False when the file can't be linked at all (canFail);
+// raises RuntimeError for any other failure.
+template <typename Claim> bool claimFreeName(QString& path, const QString& wanted, bool canFail, Claim claim)
+{
+    for (int number = 1; number <= MaximumNumberedNames; ++number) {
+        path = numberedPath(wanted, number);
+        const int error = claim(QFile::encodeName(path));
+        if (error == 0)
+            return true;
+        if (error == EEXIST)
+            continue;
+        if (canFail && cannotBeLinked(error))
+            return false;
+        throw fileError(path, systemReason(error));
+    }
+    throw fileError(
+        path, QCoreApplication::translate("AtomicFile", "There are too many files of this name already."));
+}
+
+int linkProcessFile(int descriptor, const QByteArray& name)
+{
+    const QByteArray source = "/proc/self/fd/" + QByteArray::number(descriptor);
+    return ::linkat(AT_FDCWD, source.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0 ? 0
+                                                                                                      : errno;
+}
+
 } // namespace
+
+QString numberedPath(const QString& path, int number)
+{
+    if (number <= 1)
+        return path;
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    // A name without a dot, or with one only in front, has no extension.
+    if (dot <= slash + 1)
+        dot = path.size();
+    return path.left(dot) + QStringLiteral(" (%1)").arg(number) + path.mid(dot);
+}
+
+void writeNewFileAtomically(QString& path, const MessageSource& content)
+{
+    const QString wanted = path;
+    const int spool = content.fileDescriptor();
+    // The file without a name that holds the bytes becomes the copy.
+    if (spool >= 0) {
+        if (::fchmod(spool, OwnerOnlyFile) != 0 || ::fsync(spool) != 0)
+            throw fileError(wanted, systemReason(errno));
+        if (claimFreeName(path, wanted, true,
+                          [spool](const QByteArray& name) { return linkProcessFile(spool, name); }))
+            return;
+        path = wanted;
+    }
+    // Else the bytes go into a file without a name beside the copy, which
+    // gets the name once it is whole; where the file system has no such
+    // files, into one with a hidden name of its own.
+    const QFileInfo target(wanted);
+    const QByteArray folder = QFile::encodeName(target.absolutePath());
+    int descriptor = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, OwnerOnlyFile);
+    QByteArray temporary;
+    if (descriptor < 0) {
+        if (errno != EISDIR && errno != EOPNOTSUPP)
+            throw fileError(wanted, systemReason(errno));
+        temporary = folder + "/." + QFile::encodeName(target.fileName()) + ".XXXXXX";
+        descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
+        if (descriptor < 0)
+            throw fileError(wanted, systemReason(errno));
+    }
+    struct Closer {
+        int descriptor;
+        const QByteArray& temporary;
+        ~Closer()
+        {
+            ::close(descriptor);
+            if (!temporary.isEmpty())
+                ::unlink(temporary.constData());
+        }
+    } closer{descriptor, temporary};
+    if (::fchmod(descriptor, OwnerOnlyFile) != 0)
+        throw fileError(wanted, systemReason(errno));
+    const QString problem = writeAndSync(descriptor, content);
+    if (!problem.isEmpty())
+        throw fileError(wanted, problem);
+    if (temporary.isEmpty() && claimFreeName(path, wanted, true, [descriptor](const QByteArray& name) {
+            return linkProcessFile(descriptor, name);
+        }))
+        return;
+    if (temporary.isEmpty()) {
+        // Without /proc the unnamed file can't be linked: once more with a name.
+        path = wanted;
+        temporary = folder + "/." + QFile::encodeName(target.fileName()) + ".XXXXXX";
+        const int named = ::mkostemp(temporary.data(), O_CLOEXEC);
+        if (named < 0) {
+            temporary.clear();
+            throw fileError(wanted, systemReason(errno));
+        }
+        ::close(closer.descriptor);
+        closer.descriptor = named;
+        const QString again = writeAndSync(named, content);
+        if (!again.isEmpty())
+            throw fileError(wanted, again);
+    }
+    claimFreeName(path, wanted, false, [&temporary](const QByteArray& name) {
+        if (::linkat(AT_FDCWD, temporary.constData(), AT_FDCWD, name.constData(), 0) == 0)
+            return 0;
+        if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK)
+            return errno;
+        // A file system without hard links may still rename without replacing.
+        if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, name.constData(), RENAME_NOREPLACE) == 0) {
+            temporary.clear();
+            return 0;
+        }
+        return errno;
+    });
+}
 
 StoredFile locateStoredFile(const QString& path)
 {
@@ -127,12 +328,16 @@ StoredFile locateStoredFile(const QString& path)
         return {path, errno == ENOENT || errno == ENOTDIR ? QString() : systemReason(errno)};
     if (!S_ISLNK(status.st_mode))
         return {path, notARegularFile(status.st_mode)};
+    // Qt takes a loop for a file of its own.
+    if (const QString loop = linkLoopProblem(path); !loop.isEmpty())
+        return {path, loop};
     const QFileInfo link(path);
     const QString target = link.canonicalFilePath();
-    if (target.isEmpty())
+    if (target.isEmpty()) {
         return {path, QCoreApplication::translate("AtomicFile",
                                                   "This is a symbolic link to %1, which does not exist.")
                           .arg(link.symLinkTarget())};
+    }
     if (::lstat(QFile::encodeName(target).constData(), &status) != 0)
         return {path, systemReason(errno)};
     return {target, linkTargetProblem(target, status)};
@@ -152,6 +357,22 @@ void prepareOwnerOnlyFile(const QString& path)
     if (descriptor < 0)
         throw fileError(path, systemReason(errno));
     const bool restricted = ::fchmod(descriptor, OwnerOnlyFile) == 0;
+    const int error = errno;
+    ::close(descriptor);
+    if (!restricted)
+        throw fileError(path, systemReason(error));
+}
+
+void restrictToOwner(const QString& path)
+{
+    const int descriptor = openNoFollow(requireStoredFile(path), O_RDONLY);
+    if (descriptor < 0)
+        return;
+    struct stat status {
+    };
+    bool restricted = ::fstat(descriptor, &status) == 0;
+    if (restricted && (status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        restricted = ::fchmod(descriptor, OwnerOnlyFile) == 0;
     const int error = errno;
     ::close(descriptor);
     if (!restricted)

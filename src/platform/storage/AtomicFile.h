@@ -32,6 +32,11 @@ QString requireStoredFile(const QString& path);
 // Raises RuntimeError.
 void prepareOwnerOnlyFile(const QString& path);
 
+// Takes the rights of group and others from the file at the path (one kept
+// from an older version, or restored from a backup); nothing when no file is
+// there. Raises RuntimeError.
+void restrictToOwner(const QString& path);
+
 // A QSaveFile that refuses what can't be used at its path and is owner-only
 // before its first byte; the old file stays whole until commit().
 class PrivateSaveFile : public QSaveFile
@@ -48,6 +53,19 @@ void writeFileAtomically(const QString& path, const QByteArray& content);
 // The same for bytes that may sit in a file without a name: that file
 // gets the name, so nothing is copied; elsewhere they are copied in blocks.
 void writeFileAtomically(const QString& path, const MessageSource& content);
+
+// Writes the bytes into a file of their own, all or nothing, owner-only, and
+// never in place of anything: where the path's name is taken (by a file, a
+// link, anything), the first free of "name (2).ext", "name (3).ext", … is
+// used instead, chosen and claimed in one step, so two processes writing at
+// once get two files. Bytes in a file without a name become the file where
+// they can. path receives the path written, or after a failure the one last
+// tried. Raises RuntimeError, whose description begins with that path.
+void writeNewFileAtomically(QString& path, const MessageSource& content);
+
+// The path with " (number)" before the extension of its name; number 1 is
+// the path itself.
+QString numberedPath(const QString& path, int number);
 
 // Opens the file for reading. False when nothing is there; raises
 // RuntimeError for what can't be used and for an unreadable file.
