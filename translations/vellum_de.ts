@@ -172,6 +172,10 @@
         <source>The message can&apos;t be put together: there is no folder to write it to (%1).</source>
         <translation>Die Nachricht kann nicht zusammengestellt werden: Es gibt keinen Ordner, in den sie geschrieben werden kann (%1).</translation>
     </message>
+    <message>
+        <source>The message can&apos;t be sent: an attached file changed while it was being sent.</source>
+        <translation>Die Nachricht kann nicht gesendet werden: Eine angehängte Datei hat sich während des Sendens geändert.</translation>
+    </message>
 </context>
 <context>
     <name>MimeMessage</name>
@@ -380,6 +384,14 @@
     <message>
         <source>The send was stopped because the program is closing.</source>
         <translation>Das Senden wurde abgebrochen, weil das Programm beendet wird.</translation>
+    </message>
+    <message>
+        <source>The server takes messages of up to %1; this one is %2, attached files growing by a third on the way. Send fewer or smaller attachments.</source>
+        <translation>Der Server nimmt Nachrichten bis %1 an; diese hat %2, denn angehängte Dateien wachsen unterwegs um ein Drittel. Senden Sie weniger oder kleinere Anhänge.</translation>
+    </message>
+    <message>
+        <source>The address &lt;%1&gt; contains characters outside ASCII, and the server does not take such addresses (it does not offer SMTPUTF8). Use another address or another server.</source>
+        <translation>Die Adresse &lt;%1&gt; enthält Zeichen außerhalb von ASCII, und der Server nimmt solche Adressen nicht an (er bietet SMTPUTF8 nicht an). Verwenden Sie eine andere Adresse oder einen anderen Server.</translation>
     </message>
 </context>
 <context>

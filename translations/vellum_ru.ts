@@ -172,6 +172,10 @@
         <source>The message can&apos;t be put together: there is no folder to write it to (%1).</source>
         <translation>Не удаётся собрать сообщение: нет папки, в которую его можно записать (%1).</translation>
     </message>
+    <message>
+        <source>The message can&apos;t be sent: an attached file changed while it was being sent.</source>
+        <translation>Письмо не удаётся отправить: вложенный файл изменился во время отправки.</translation>
+    </message>
 </context>
 <context>
     <name>MimeMessage</name>
@@ -386,6 +390,14 @@
     <message>
         <source>The send was stopped because the program is closing.</source>
         <translation>Отправка прервана, так как программа закрывается.</translation>
+    </message>
+    <message>
+        <source>The server takes messages of up to %1; this one is %2, attached files growing by a third on the way. Send fewer or smaller attachments.</source>
+        <translation>Сервер принимает письма размером до %1; это письмо — %2: при отправке вложения вырастают на треть. Отправьте меньше вложений или вложения меньшего размера.</translation>
+    </message>
+    <message>
+        <source>The address &lt;%1&gt; contains characters outside ASCII, and the server does not take such addresses (it does not offer SMTPUTF8). Use another address or another server.</source>
+        <translation>Адрес &lt;%1&gt; содержит символы вне ASCII, а сервер не принимает такие адреса (он не поддерживает SMTPUTF8). Используйте другой адрес или другой сервер.</translation>
     </message>
 </context>
 <context>

@@ -149,8 +149,13 @@ private slots:
         QTest::addColumn<QByteArray>("header");
         QTest::newRow("group") << "friends: a@example.org, b@example.org;"
                                << QByteArray("To: friends: a@example.org, b@example.org;");
+        // The empty group tells the readers they were not alone; it adds no recipient.
         QTest::newRow("empty group and an address")
-            << "undisclosed-recipients:;, Carl <c@example.org>" << QByteArray("To: Carl <c@example.org>");
+            << "undisclosed-recipients:;, Carl <c@example.org>"
+            << QByteArray("To: undisclosed-recipients:;, Carl <c@example.org>");
+        QTest::newRow("address, empty group, address")
+            << "a@example.org, nobody: ; Carl <c@example.org>"
+            << QByteArray("To: a@example.org, nobody:;, Carl <c@example.org>");
         QTest::newRow("quoted group name") << "\"The Team\": b@example.org; c@example.org"
                                            << QByteArray("To: The Team: b@example.org;, c@example.org");
     }
@@ -163,6 +168,7 @@ private slots:
         QCOMPARE(sendFailure(*message), QString());
         const QByteArray raw = server->receivedMessages().last().raw;
         QVERIFY2(raw.contains("\r\n" + header + "\r\n"), raw.left(600).constData());
+        QVERIFY(!server->receivedMessages().last().recipients.contains(QString()));
     }
 
     void aGroupIsNoSender()

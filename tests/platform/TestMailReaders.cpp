@@ -27,17 +27,26 @@ struct Attachment {
     QString type;    // as readers see it
     QString charset; // empty: none
     QString text;    // texts only: what readers show
+    QString shown;   // the name as readers show it, when not as on disk
+    QString shownName() const { return shown.isEmpty() ? name : shown; }
 };
 using Attachments = QList<Attachment>;
 
 Attachment file(const QString& name, const QByteArray& content, const QString& type,
                 const QString& charset = QString(), const QString& text = QString())
 {
-    return Attachment{name, content, type, charset, text};
+    return Attachment{name, content, type, charset, text, QString()};
 }
 
-// The text with its byte-order mark, as editors save UTF-16.
-QByteArray utf16(const QString& text, QStringConverter::Encoding encoding)
+// A file whose name holds control characters, which readers show as their pictures.
+Attachment named(const QString& name, const QString& shown)
+{
+    return Attachment{
+        name, "x\n", QStringLiteral("text/plain"), QStringLiteral("us-ascii"), QStringLiteral("x\n"), shown};
+}
+
+// The text with its byte-order mark, as editors save UTF-16 and UTF-32.
+QByteArray withByteOrderMark(const QString& text, QStringConverter::Encoding encoding)
 {
     QStringEncoder encoder(encoding, QStringEncoder::Flag::WriteBom);
     return encoder.encode(text);
@@ -99,7 +108,23 @@ QString headerProblem(const QByteArray& raw)
     return QString();
 }
 
-// What a reader built on GMime shows: subject, then each mailbox of From and To as "name <address>".
+QString gmimeAddress(InternetAddress* address)
+{
+    const QString name = QString::fromUtf8(internet_address_get_name(address));
+    if (INTERNET_ADDRESS_IS_GROUP(address)) {
+        InternetAddressList* members = internet_address_group_get_members(INTERNET_ADDRESS_GROUP(address));
+        QStringList shown;
+        for (int i = 0; i < internet_address_list_length(members); ++i)
+            shown << gmimeAddress(internet_address_list_get_address(members, i));
+        return name + QLatin1Char(':') + shown.join(QStringLiteral(", ")) + QLatin1Char(';');
+    }
+    return name + QStringLiteral(" <") +
+           QString::fromUtf8(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(address))) +
+           QLatin1Char('>');
+}
+
+// What a reader built on GMime shows: subject, then each mailbox of From and To as "name <address>"
+// (a group as "name:members;"), then each attachment's name.
 QStringList gmimeView(const QByteArray& raw)
 {
     g_mime_init();
@@ -110,12 +135,14 @@ QStringList gmimeView(const QByteArray& raw)
     if (message) {
         view << QString::fromUtf8(g_mime_message_get_subject(message));
         for (InternetAddressList* list : {g_mime_message_get_from(message), g_mime_message_get_to(message)}) {
-            for (int i = 0; i < internet_address_list_length(list); ++i) {
-                InternetAddress* address = internet_address_list_get_address(list, i);
-                view << QString::fromUtf8(internet_address_get_name(address)) + QStringLiteral(" <") +
-                            QString::fromUtf8(
-                                internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(address))) +
-                            QLatin1Char('>');
+            for (int i = 0; i < internet_address_list_length(list); ++i)
+                view << gmimeAddress(internet_address_list_get_address(list, i));
+        }
+        GMimeObject* top = g_mime_message_get_mime_part(message);
+        if (GMIME_IS_MULTIPART(top)) {
+            for (int i = 1; i < g_mime_multipart_get_count(GMIME_MULTIPART(top)); ++i) {
+                GMimeObject* part = g_mime_multipart_get_part(GMIME_MULTIPART(top), i);
+                view << QString::fromUtf8(g_mime_object_get_content_disposition_parameter(part, "filename"));
             }
         }
         g_object_unref(message);
@@ -203,10 +230,38 @@ private slots:
                    file(QStringLiteral("page.html"), page.toUtf8(), QStringLiteral("text/html"), utf8, page),
                    file(QStringLiteral("plain.txt"), "ASCII only\n", plain, ascii,
                         QStringLiteral("ASCII only\n")),
-                   file(QStringLiteral("utf16le.txt"), utf16(mixed, QStringConverter::Utf16LE), plain,
-                        QStringLiteral("utf-16"), mixed),
-                   file(QStringLiteral("utf16be.txt"), utf16(mixed, QStringConverter::Utf16BE), plain,
-                        QStringLiteral("utf-16"), mixed)};
+                   file(QStringLiteral("plain.txt"), "ASCII only\n", plain, ascii,
+                        QStringLiteral("ASCII only\n"))};
+        // A text part writes its line breaks as the octets CR LF, which these can't: they go as octets.
+        QTest::newRow("UTF-16LE, UTF-16BE and UTF-32 texts with a byte-order mark")
+            << QStringLiteral("Wide texts") << QString() << QString() << hello
+            << Attachments{file(QStringLiteral("utf16le.txt"),
+                                withByteOrderMark(mixed, QStringConverter::Utf16LE), octets),
+                           file(QStringLiteral("utf16be.txt"),
+                                withByteOrderMark(mixed, QStringConverter::Utf16BE), octets),
+                           file(QStringLiteral("utf32le.txt"),
+                                withByteOrderMark(mixed, QStringConverter::Utf32LE), octets)};
+        QTest::newRow("file names with control characters and a right-to-left override")
+            << QStringLiteral("Odd names") << QString() << QString() << hello
+            << Attachments{
+                   named(QStringLiteral("a\nX-Injected: yes.txt"), QStringLiteral("a␊X-Injected: yes.txt")),
+                   named(QStringLiteral("tab\there.txt"), QStringLiteral("tab␉here.txt")),
+                   named(QStringLiteral("bell\a and escape\x1b.txt"),
+                         QStringLiteral("bell␇ and escape␛.txt")),
+                   named(QStringLiteral("return\r.txt"), QStringLiteral("return␍.txt")),
+                   named(QStringLiteral("invoice\u202Egnp.txt"), QString()),
+                   named(QStringLiteral("quote \" and backslash \\.txt"), QString())};
+        QTest::newRow("long non-ASCII file names")
+            << QStringLiteral("Long names") << QString() << QString() << hello
+            << Attachments{
+                   file(QStringLiteral("Отчёт за март 2026 года по всем отделам компании и филиалам в "
+                                       "регионах страны.txt"),
+                        "a\n", plain, ascii, QStringLiteral("a\n")),
+                   file(
+                       QStringLiteral("会議の議事録と来月の予定表、関係部署への連絡事項と確認事項の一覧.txt"),
+                       "b\n", plain, ascii, QStringLiteral("b\n")),
+                   file(QStringLiteral("a😀").repeated(30) + QStringLiteral(".bin"), QByteArray("\0\1", 2),
+                        octets)};
         QByteArray binary(70000, Qt::Uninitialized);
         for (qsizetype i = 0; i < binary.size(); ++i)
             binary[i] = char((i * 7919) % 251);
@@ -333,7 +388,7 @@ private slots:
         for (qsizetype i = 0; i < attachments.size(); ++i) {
             const Attachment& expected = attachments.at(i);
             const QJsonObject part = pythonParts.at(i).toObject();
-            QCOMPARE(part.value(QStringLiteral("filename")).toString(), expected.name);
+            QCOMPARE(part.value(QStringLiteral("filename")).toString(), expected.shownName());
             QCOMPARE(part.value(QStringLiteral("content_type")).toString(), expected.type);
             QCOMPARE(part.value(QStringLiteral("charset")).toString(), expected.charset);
             QCOMPARE(comparable(expected, bytesOf(part)), comparable(expected, expected.content));
@@ -342,8 +397,11 @@ private slots:
         }
 
         // GMime-based readers stop decoding after a padded B-word that another continues.
-        QCOMPARE(gmimeView(raw), (QStringList{subject, fromName + QStringLiteral(" <sender@example.com>"),
-                                              toName + QStringLiteral(" <rcpt@example.com>")}));
+        QStringList gmimeExpected{subject, fromName + QStringLiteral(" <sender@example.com>"),
+                                  toName + QStringLiteral(" <rcpt@example.com>")};
+        for (const Attachment& attachment : attachments)
+            gmimeExpected << attachment.shownName();
+        QCOMPARE(gmimeView(raw), gmimeExpected);
 
         const QJsonObject perl = SmtpTestServer::parseWithMimeTools(raw);
         QVERIFY2(!perl.contains(QStringLiteral("error")), qPrintable(perl.value("error").toString()));
@@ -358,11 +416,47 @@ private slots:
         for (qsizetype i = 0; i < attachments.size(); ++i) {
             const Attachment& expected = attachments.at(i);
             const QJsonObject part = perlParts.at(i + 1).toObject();
-            QCOMPARE(part.value(QStringLiteral("filename")).toString(), expected.name);
+            QCOMPARE(part.value(QStringLiteral("filename")).toString(), expected.shownName());
             QCOMPARE(part.value(QStringLiteral("type")).toString(), expected.type);
             QCOMPARE(part.value(QStringLiteral("charset")).toString(), expected.charset);
             QCOMPARE(comparable(expected, bytesOf(part)), comparable(expected, expected.content));
         }
+    }
+
+    // The group the user typed stays in the header; it adds no recipient.
+    void emptyGroupStaysBesideAMailbox()
+    {
+        SmtpMailMessage::Options options;
+        options.caCertificateFile = SmtpTestServer::caCertificateFile();
+        SmtpMailMessage message(options);
+        message.setFrom(QString::fromLatin1(senderAddress));
+        message.setTo(QStringLiteral("undisclosed-recipients:;, Bob <bob@example.com>"));
+        message.setSubject(QStringLiteral("Minutes"));
+        message.setBody(QStringLiteral("Hello"));
+        message.setUserName(QStringLiteral("user"));
+        message.setPassword(QStringLiteral("secret"));
+        message.setServer(QStringLiteral("127.0.0.1"));
+        message.setPort(server->port());
+        try {
+            message.send();
+        } catch (const RuntimeError& error) {
+            QFAIL(qPrintable(error.description()));
+        }
+        const SmtpTestServer::Received received = server->receivedMessages().last();
+        QCOMPARE(received.recipients, QStringList{QStringLiteral("bob@example.com")});
+        const QString typed = QStringLiteral("undisclosed-recipients:;, Bob <bob@example.com>");
+
+        const QJsonObject python = SmtpTestServer::parseMessage(received.raw);
+        QVERIFY2(!python.contains(QStringLiteral("error")), qPrintable(python.value("error").toString()));
+        const QJsonArray defects = python.value(QStringLiteral("defects")).toArray();
+        QVERIFY2(defects.isEmpty(), qPrintable(defects.first().toString()));
+        QCOMPARE(SmtpTestServer::header(python, QStringLiteral("To")), typed);
+        QCOMPARE(python.value(QStringLiteral("addresses")).toObject().value(QStringLiteral("To")).toArray(),
+                 QJsonArray({QJsonArray({QStringLiteral("Bob"), QStringLiteral("bob@example.com")})}));
+        const QJsonObject perl = SmtpTestServer::parseWithMimeTools(received.raw);
+        QCOMPARE(perl.value(QStringLiteral("to")).toString(), typed);
+        QCOMPARE(gmimeView(received.raw).mid(2), (QStringList{QStringLiteral("undisclosed-recipients:;"),
+                                                              QStringLiteral("Bob <bob@example.com>")}));
     }
 
     // The transport can't say BODY=8BITMIME, so a message goes 7-bit whatever the server offers.
@@ -409,7 +503,8 @@ private slots:
         const QList<SmtpTestServer::Received> received = relay.receivedMessages();
         QCOMPARE(received.size(), 1);
         QCOMPARE(received.first().mailFrom, QString::fromLatin1(senderAddress));
-        QCOMPARE(received.first().mailOptions, QStringList());
+        QVERIFY2(received.first().mailOptions.filter(QStringLiteral("BODY=")).isEmpty(),
+                 qPrintable(received.first().mailOptions.join(QLatin1Char(' '))));
         const QByteArray raw = received.first().raw;
         QVERIFY(std::all_of(raw.begin(), raw.end(), [](char c) { return c > 0; }));
         const QJsonArray parts =

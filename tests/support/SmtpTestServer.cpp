@@ -129,6 +129,10 @@ SmtpTestServer::SmtpTestServer(Options options) : m_options(std::move(options))
         arguments << QStringLiteral("--hide-auth");
     if (!m_options.offerEightBitMime)
         arguments << QStringLiteral("--no-8bitmime");
+    if (m_options.sizeLimit > 0)
+        arguments << QStringLiteral("--size-limit") << QString::number(m_options.sizeLimit);
+    if (m_options.offerSmtpUtf8)
+        arguments << QStringLiteral("--smtputf8");
     if (m_options.dataDelaySeconds > 0)
         arguments << QStringLiteral("--data-delay") << QString::number(m_options.dataDelaySeconds);
 
@@ -189,6 +193,14 @@ QList<SmtpTestServer::Received> SmtpTestServer::receivedMessages() const
         received << message;
     }
     return received;
+}
+
+QStringList SmtpTestServer::commands() const
+{
+    QFile log(QDir(m_folder.path()).filePath(QStringLiteral("commands.log")));
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 namespace

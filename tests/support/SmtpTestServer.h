@@ -29,6 +29,8 @@ public:
         bool requireStartTls = false; // 530 to everything before STARTTLS
         bool offerEightBitMime = true;
         bool hideAuth = false; // no AUTH offered, yet a login required before MAIL
+        qint64 sizeLimit = 0;  // offers SIZE with this limit and refuses larger messages; 0: no SIZE
+        bool offerSmtpUtf8 = false;
         int port = 0;          // 0 picks a free one
         bool fastData = false; // reads message data in large blocks: for benchmarks, not for tests
     };
@@ -58,6 +60,9 @@ public:
 
     // In the order received.
     QList<Received> receivedMessages() const;
+    // The EHLO, MAIL and DATA command lines as they arrived, refused ones included:
+    // "EHLO [127.0.0.1]", "MAIL FROM:<a@example.com> SIZE=1234", "DATA".
+    QStringList commands() const;
 
     // What a strict mail reader makes of a message: headers, body,
     // attachments, defects (or "error").

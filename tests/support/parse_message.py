@@ -34,7 +34,12 @@ def main():
         body_part = message.get_body(preferencelist=("plain",))
         attachments = []
         for part in message.walk():
-            defects += [repr(defect) for defect in part.defects if part is not message]
+            if part is message:
+                continue
+            defects += [repr(defect) for defect in part.defects]
+            # A part's header keeps its own: a parameter whose pieces don't decode shows only there.
+            defects += [f"{name}: {defect!r}" for name, value in part.items()
+                        for defect in getattr(value, "defects", ())]
         for part in message.iter_attachments():
             attachment = {
                 "filename": part.get_filename(),

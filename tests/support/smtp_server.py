@@ -4,6 +4,8 @@
 Saves each received message as NNNN.eml (the bytes as received, after the
 transport's dot-unstuffing) and NNNN.json (the envelope, and whether it came
 over TLS) in --folder.
+Appends each EHLO, MAIL and DATA command line to commands.log in --folder as it
+arrives, refused ones included.
 Prints "ready PORT" once it listens; ends cleanly on SIGTERM.
 """
 
@@ -49,6 +51,9 @@ def parse_arguments():
     parser.add_argument("--answer-data-together", type=int, default=0, metavar="N",
                         help="hold each answer to message data until N messages have arrived, then answer "
                              "them all at once, just after the clock enters a new second")
+    parser.add_argument("--size-limit", type=int, default=0,
+                        help="offer SIZE with this limit and refuse larger messages")
+    parser.add_argument("--smtputf8", action="store_true", help="offer SMTPUTF8")
     parser.add_argument("--fast-data", action="store_true",
                         help="read message data in large blocks instead of line by line (for benchmarks)")
     return parser.parse_args()
@@ -123,7 +128,28 @@ def make_authenticator(arguments):
     return authenticate
 
 
-class FastDataSMTP(SMTP):
+class RecordingSMTP(SMTP):
+    """Notes the commands a test asks about before they are answered."""
+
+    def _record(self, line):
+        with open(os.path.join(self.event_handler.arguments.folder, "commands.log"), "a",
+                  encoding="utf-8") as log:
+            log.write(line + "\n")
+
+    async def smtp_EHLO(self, hostname):
+        self._record(f"EHLO {hostname}")
+        return await super().smtp_EHLO(hostname)
+
+    async def smtp_MAIL(self, arg):
+        self._record(f"MAIL {arg}")
+        return await super().smtp_MAIL(arg)
+
+    async def smtp_DATA(self, arg):
+        self._record("DATA")
+        return await super().smtp_DATA(arg)
+
+
+class FastDataSMTP(RecordingSMTP):
     """Reads the message data in large blocks.
 
     aiosmtpd reads DATA one line at a time, which takes about a second for a
@@ -133,6 +159,7 @@ class FastDataSMTP(SMTP):
 
     @syntax("DATA")
     async def smtp_DATA(self, arg):
+        self._record("DATA")
         if await self.check_helo_needed() or await self.check_auth_needed("DATA"):
             return
         if not self.envelope.rcpt_tos:
@@ -160,7 +187,7 @@ class FastDataSMTP(SMTP):
         await self.push(status)
 
 
-class StallingSMTP(SMTP):
+class StallingSMTP(RecordingSMTP):
     """Stops answering at a chosen point, as a hung server does."""
 
     def __init__(self, *args, stall_after_greeting=False, stall_in_starttls=False, **kwargs):
@@ -220,7 +247,7 @@ def main():
         if arguments.silent:
             return SilentProtocol()
         stalling = arguments.stall_after_greeting or arguments.stall_in_starttls
-        kind = FastDataSMTP if arguments.fast_data else StallingSMTP if stalling else SMTP
+        kind = FastDataSMTP if arguments.fast_data else StallingSMTP if stalling else RecordingSMTP
         extra = {}
         if stalling:
             extra = {"stall_after_greeting": arguments.stall_after_greeting,
@@ -233,7 +260,8 @@ def main():
             auth_required=arguments.hide_auth,
             authenticator=authenticator,
             auth_require_tls=False,
-            data_size_limit=None,
+            data_size_limit=arguments.size_limit or None,
+            enable_SMTPUTF8=arguments.smtputf8,
             loop=loop,
             **extra,
         )

@@ -333,7 +333,7 @@ qsizetype groupEnd(const Scanner& scanner, qsizetype colon)
 
 } // namespace
 
-QList<MailAddress> parseAddressList(const QString& text, const QString& what)
+QList<MailAddress> parseAddressHeader(const QString& text, const QString& what)
 {
     if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')))
         throw fieldError(&FieldTexts::lineBreak, what, text);
@@ -359,12 +359,27 @@ QList<MailAddress> parseAddressList(const QString& text, const QString& what)
         if (name.isEmpty() || hasAddressPart(name))
             throw invalidAddress(what, text.mid(nameStart, end + 1 - nameStart));
         parseMailboxes(text.mid(position, nameStart - position), what, QString(), addresses);
+        const qsizetype members = addresses.size();
         parseMailboxes(text.mid(colon + 1, end - colon - 1), what, displayName(name), addresses);
+        if (addresses.size() == members) {
+            MailAddress emptyGroup;
+            emptyGroup.group = displayName(name);
+            emptyGroup.typed = text.mid(nameStart, end + 1 - nameStart).trimmed();
+            addresses << emptyGroup;
+        }
         position = end + 1;
         colon = end;
     }
     parseMailboxes(text.mid(position), what, QString(), addresses);
-    if (addresses.isEmpty())
+    if (std::all_of(addresses.cbegin(), addresses.cend(),
+                    [](const MailAddress& address) { return address.addrSpec.isEmpty(); }))
         throw mailError(fieldText(&FieldTexts::missing, what));
+    return addresses;
+}
+
+QList<MailAddress> parseAddressList(const QString& text, const QString& what)
+{
+    QList<MailAddress> addresses = parseAddressHeader(text, what);
+    addresses.removeIf([](const MailAddress& address) { return address.addrSpec.isEmpty(); });
     return addresses;
 }

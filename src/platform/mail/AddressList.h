@@ -11,3 +11,7 @@
 // for an empty list and for text holding a line break. `what` names the
 // field in the error: "sender", else "recipient".
 QList<MailAddress> parseAddressList(const QString& text, const QString& what);
+
+// The same list as the header shows it: an empty group ("undisclosed-recipients:;") is kept, in its
+// place, as an entry with the group's name and no address.
+QList<MailAddress> parseAddressHeader(const QString& text, const QString& what);

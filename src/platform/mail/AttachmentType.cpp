@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QMimeDatabase>
-#include <QStringDecoder>
 #include <algorithm>
 #include <glib.h>
 #include <iconv.h>
@@ -10,7 +9,6 @@
 #include <optional>
 #include <type_traits>
 #include <uchardet.h>
-#include <utility>
 
 namespace
 {
@@ -51,28 +49,10 @@ template <typename Take> bool readBlocks(const QString& path, Take take)
     }
 }
 
-// UTF-16 announced by its byte-order mark, the whole file valid: readers take the mark as it stands.
-bool isUtf16WithMark(const QString& path)
-{
-    QStringDecoder decoder(QStringDecoder::Utf16);
-    bool first = true;
-    bool marked = false;
-    qint64 size = 0;
-    const bool read = readBlocks(path, [&](QByteArrayView block) {
-        if (std::exchange(first, false))
-            marked = block.startsWith("\xFF\xFE") || block.startsWith("\xFE\xFF");
-        size += block.size();
-        decoder.decode(block);
-        return marked && !decoder.hasError();
-    });
-    return read && marked && size % 2 == 0 && !decoder.hasError();
-}
-
-// The charset of a text, or empty when it can't be told.
+// The charset of a text, or empty when it can't be told or when the text can't travel as one: a text
+// part writes its line breaks as CR LF octets, which UTF-16 and UTF-32 can't (their NULs say so).
 QByteArray charsetOf(const QString& path)
 {
-    if (isUtf16WithMark(path))
-        return "utf-16";
     bool ascii = true;
     bool utf8 = true;
     bool hasNul = false;

@@ -290,14 +290,23 @@ QByteArray HeaderEncoding::mailboxList(const QByteArray& name, const QList<MailA
     FoldedHeader header(name);
     for (qsizetype i = 0; i < mailboxes.size(); ++i) {
         const MailAddress& mailbox = mailboxes.at(i);
-        const bool opensGroup =
-            !mailbox.group.isEmpty() && (i == 0 || mailboxes.at(i - 1).group != mailbox.group);
-        const bool closesGroup = !mailbox.group.isEmpty() &&
-                                 (i + 1 == mailboxes.size() || mailboxes.at(i + 1).group != mailbox.group);
+        const bool emptyGroup = mailbox.addrSpec.isEmpty();
+        const auto sameGroup = [&](qsizetype other) {
+            return other >= 0 && other < mailboxes.size() && !mailboxes.at(other).addrSpec.isEmpty() &&
+                   mailboxes.at(other).group == mailbox.group;
+        };
+        const bool opensGroup = !mailbox.group.isEmpty() && (emptyGroup || !sameGroup(i - 1));
+        const bool closesGroup = !mailbox.group.isEmpty() && (emptyGroup || !sameGroup(i + 1));
         if (opensGroup) {
             appendPhrase(header, mailbox.group.toUtf8());
             // The colon stays on the name's line; a folded line must start with a blank.
             header.append(header.room(0) > 0 ? "" : " ", ":");
+        }
+        const QByteArray separator = i + 1 < mailboxes.size() ? "," : "";
+        if (emptyGroup) {
+            const QByteArray end = ';' + separator;
+            header.append(header.room(0) >= end.size() ? "" : " ", end);
+            continue;
         }
         const QByteArray phrase = mailbox.name.toUtf8();
         if (!phrase.isEmpty())
@@ -305,9 +314,55 @@ QByteArray HeaderEncoding::mailboxList(const QByteArray& name, const QList<MailA
         QByteArray address = phrase.isEmpty() ? mailbox.addrSpec : '<' + mailbox.addrSpec + '>';
         if (closesGroup)
             address += ';';
-        if (i + 1 < mailboxes.size())
-            address += ',';
-        header.append(" ", address);
+        header.append(" ", address + separator);
     }
     return header.finished();
+}
+
+namespace
+{
+
+// attribute-char of RFC 2231: what stays as it is in an extended value.
+bool isAttributeCharacter(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || (c != 0 && std::strchr("!#$&+-.^_`|~", c));
+}
+
+QByteArray percentEncoded(QByteArrayView character)
+{
+    QByteArray encoded;
+    for (const char c : character)
+        encoded += isAttributeCharacter(c) ? QByteArray(1, c) : '%' + QByteArray(1, c).toHex().toUpper();
+    return encoded;
+}
+
+} // namespace
+
+QByteArray HeaderEncoding::withParameter(const QByteArray& value, const QByteArray& parameter,
+                                         const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    const bool plain = std::all_of(utf8.begin(), utf8.end(),
+                                   [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
+    // " name=\"text\"" on a folded line; a typed "=?" would be decoded by some readers.
+    if (plain && !utf8.contains("=?") && 1 + parameter.size() + 3 + utf8.size() <= LineLimit)
+        return ' ' + value + ";\n " + parameter + "=\"" + utf8 + "\"\n";
+
+    QList<QByteArray> segments{"utf-8''"};
+    for (qsizetype at = 0; at < utf8.size();) {
+        const int length = characterLength(utf8, at);
+        const QByteArray encoded = percentEncoded(QByteArrayView(utf8).sliced(at, length));
+        // " name*NN*=" and the ";" that ends every line but the last.
+        const qsizetype room = LineLimit - (1 + parameter.size() + 5 + 1);
+        if (segments.last().size() + encoded.size() > room && !segments.last().endsWith("''"))
+            segments.append(QByteArray());
+        segments.last() += encoded;
+        at += length;
+    }
+    QByteArray result = ' ' + value;
+    if (segments.size() == 1)
+        return result + ";\n " + parameter + "*=" + segments.first() + '\n';
+    for (qsizetype i = 0; i < segments.size(); ++i)
+        result += ";\n " + parameter + '*' + QByteArray::number(i) + "*=" + segments.at(i);
+    return result + '\n';
 }

@@ -19,7 +19,13 @@ namespace HeaderEncoding
 // An unstructured text (Subject), with its blanks kept exactly.
 QByteArray unstructured(const QByteArray& name, const QString& text);
 
-// A list of mailboxes (From, To): display names encoded as needed.
+// A list of mailboxes (From, To): display names encoded as needed. An entry with a group and no
+// address stands for that group, empty.
 QByteArray mailboxList(const QByteArray& name, const QList<MailAddress>& mailboxes);
+
+// A header value and one parameter on a line of its own ("attachment" and filename=...): quoted
+// where the text is plain ASCII that fits, else RFC 2231 UTF-8 in segments that never split a
+// character. Control characters must be made visible before.
+QByteArray withParameter(const QByteArray& value, const QByteArray& parameter, const QString& text);
 
 } // namespace HeaderEncoding

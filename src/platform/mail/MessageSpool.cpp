@@ -112,12 +112,6 @@ qint64 MessageSpool::write(const char* data, qint64 size)
             return -1;
         }
     }
-    if (size >= 2) {
-        std::memcpy(m_tail, data + size - 2, 2);
-    } else if (size == 1) {
-        m_tail[0] = m_tail[1];
-        m_tail[1] = data[0];
-    }
     m_block.append(data, size);
     if (m_block.size() >= BlockSize && !flush())
         return -1;
@@ -156,17 +150,25 @@ QString MessageSpool::writeError() const
     return m_writeError;
 }
 
-bool MessageSpool::endsWithLineBreak() const
+void MessageSpool::expectSize(qint64 size)
 {
-    return m_tail[0] == '\r' && m_tail[1] == '\n';
+    std::lock_guard lock(m_mutex);
+    m_expectedSize = size;
 }
 
 void MessageSpool::finish()
 {
     {
         std::lock_guard lock(m_mutex);
-        if (m_state == Writing)
+        if (m_state == Writing && m_expectedSize >= 0 && m_written != m_expectedSize) {
+            m_state = Failed;
+            m_failure = RuntimeError(
+                RuntimeError::MailFailure,
+                QCoreApplication::translate("MessageSpool", "The message can't be sent: an attached file "
+                                                            "changed while it was being sent."));
+        } else if (m_state == Writing) {
             m_state = Finished;
+        }
     }
     m_changed.notify_all();
 }
@@ -204,10 +206,14 @@ qint64 MessageSpool::read(char* buffer, qint64 maxSize)
     qint64 length;
     {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_written > m_readOffset || m_state != Writing; });
+        const auto readable = [this] {
+            return m_state == Writing && m_expectedSize >= 0 ? qMin(m_written, m_expectedSize - 1)
+                                                             : m_written;
+        };
+        m_changed.wait(lock, [&] { return readable() > m_readOffset || m_state != Writing; });
         if (m_state == Failed || m_state == Cancelled)
             return -1;
-        length = qMin(maxSize, m_written - m_readOffset);
+        length = qMin(maxSize, readable() - m_readOffset);
     }
     if (length == 0)
         return 0;

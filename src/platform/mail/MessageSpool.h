@@ -29,7 +29,10 @@ public:
     GMimeStream* newStream();
     qint64 write(const char* data, qint64 size);
     bool flush();
-    bool endsWithLineBreak() const;
+    // The size the message will have. Its last octet is held back until the writing has finished
+    // at exactly that size: the transport sends no more than it was told, and a message that came
+    // out otherwise must fail rather than arrive cut or unfinished.
+    void expectSize(qint64 size);
     void finish();
     // Ignored once cancelled: what follows a cancel says nothing new.
     void fail(const RuntimeError& error);
@@ -56,9 +59,9 @@ private:
     State m_state = Writing;
     qint64 m_written = 0;
     qint64 m_readOffset = 0;
+    qint64 m_expectedSize = -1;
     // The writer's own.
     QByteArray m_block;
-    char m_tail[2] = {};
     QString m_writeError;
     std::optional<RuntimeError> m_failure;
 };

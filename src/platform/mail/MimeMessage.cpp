@@ -12,8 +12,12 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace
 {
@@ -131,46 +135,6 @@ GMimeObject* textPart(const QString& body)
     return GMIME_OBJECT(part);
 }
 
-GMimeObject* attachmentPart(const QString& path)
-{
-    GError* error = nullptr;
-    // The file is read once, while the message is written.
-    GMimeStream* stream = g_mime_stream_fs_open(QFile::encodeName(path).constData(), O_RDONLY, 0, &error);
-    if (!stream) {
-        const QString reason = error ? QString::fromUtf8(error->message) : QString();
-        g_clear_error(&error);
-        throw mailError(
-            path + QStringLiteral("\r\n\r\n") +
-            QCoreApplication::translate("MimeMessage", "This file can't be read: %1").arg(reason));
-    }
-    GObjectRef<GMimeStream> file(stream);
-    const AttachmentType type = AttachmentType::of(path);
-    const qsizetype slash = type.mediaType.indexOf('/');
-    GMimePart* part = g_mime_part_new_with_type(type.mediaType.left(slash).constData(),
-                                                type.mediaType.mid(slash + 1).constData());
-    if (!type.charset.isEmpty())
-        g_mime_object_set_content_type_parameter(GMIME_OBJECT(part), "charset", type.charset.constData());
-    GObjectRef<GMimeDataWrapper> wrapper(
-        g_mime_data_wrapper_new_with_stream(file.get(), GMIME_CONTENT_ENCODING_DEFAULT));
-    g_mime_part_set_content(part, wrapper.get());
-    // A message's lines go as they are, their ends made CRLF as the whole message's are.
-    g_mime_part_set_content_encoding(part, type.encoding == AttachmentType::Encoding::SevenBit
-                                               ? GMIME_CONTENT_ENCODING_7BIT
-                                               : GMIME_CONTENT_ENCODING_BASE64);
-    g_mime_object_set_disposition(GMIME_OBJECT(part), GMIME_DISPOSITION_ATTACHMENT);
-    g_mime_part_set_filename(part, QFileInfo(path).fileName().toUtf8().constData());
-    // Encoded in UTF-8, not in whichever legacy charset happens to fit the name.
-    GMimeParamList* dispositionParameters =
-        g_mime_content_disposition_get_parameters(g_mime_object_get_content_disposition(GMIME_OBJECT(part)));
-    if (GMimeParam* name = g_mime_param_list_get_parameter(dispositionParameters, "filename"))
-        g_mime_param_set_charset(name, "utf-8");
-    GMimeParamList* typeParameters =
-        g_mime_content_type_get_parameters(g_mime_object_get_content_type(GMIME_OBJECT(part)));
-    if (GMimeParam* name = g_mime_param_list_get_parameter(typeParameters, "name"))
-        g_mime_param_set_charset(name, "utf-8");
-    return GMIME_OBJECT(part);
-}
-
 // GMime writes a raw value as given, so the encoding made here reaches the reader unchanged.
 void setRawHeader(GMimeObject* object, const char* name, const QByteArray& rawValue)
 {
@@ -179,10 +143,112 @@ void setRawHeader(GMimeObject* object, const char* name, const QByteArray& rawVa
     g_mime_header_set_raw_value(header, rawValue.constData());
 }
 
+// A name as readers show it: control characters, which would end or bend the header line, become
+// their visible pictures (a line break ␊, a tab ␉).
+QString visibleFileName(const QString& name)
+{
+    QString visible;
+    visible.reserve(name.size());
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20)
+            visible += QChar(0x2400 + c.unicode());
+        else if (c.unicode() == 0x7f)
+            visible += QChar(0x2421);
+        else if (c.category() == QChar::Other_Control)
+            visible += QChar(QChar::ReplacementCharacter);
+        else
+            visible += c;
+    }
+    return visible;
+}
+
+// An attached file's part, written first with a stand-in of as many octets as its last base64 line
+// holds, which measures the message; then with the file.
+struct AttachedFile {
+    GObjectRef<GMimePart> part;
+    GObjectRef<GMimeStream> file;
+    qint64 size = 0;
+    bool base64 = true;
+};
+
+constexpr qint64 Base64LineOctets = 57;
+constexpr qint64 Base64LineLength = 76 + 2;
+
+std::unique_ptr<AttachedFile> attachedFile(const QString& path)
+{
+    GError* error = nullptr;
+    // The file is read once, while the message is written.
+    GMimeStream* stream = g_mime_stream_fs_open(QFile::encodeName(path).constData(), O_RDONLY, 0, &error);
+    const gint64 size = stream ? g_mime_stream_length(stream) : -1;
+    if (!stream || size < 0) {
+        const QString reason =
+            error ? QString::fromUtf8(error->message) : QString::fromLocal8Bit(strerror(errno));
+        g_clear_error(&error);
+        if (stream)
+            g_object_unref(stream);
+        throw mailError(
+            path + QStringLiteral("\r\n\r\n") +
+            QCoreApplication::translate("MimeMessage", "This file can't be read: %1").arg(reason));
+    }
+    auto attached = std::make_unique<AttachedFile>();
+    attached->file.object = stream;
+    attached->size = qint64(size);
+    // What was measured is what is sent, should the file grow meanwhile.
+    g_mime_stream_set_bounds(stream, 0, size);
+    const AttachmentType type = AttachmentType::of(path);
+    const qsizetype slash = type.mediaType.indexOf('/');
+    GMimePart* part = g_mime_part_new_with_type(type.mediaType.left(slash).constData(),
+                                                type.mediaType.mid(slash + 1).constData());
+    attached->part.object = part;
+    // A message's lines go as they are, their ends made CRLF as the whole message's are.
+    attached->base64 = type.encoding != AttachmentType::Encoding::SevenBit;
+    g_mime_part_set_content_encoding(part, attached->base64 ? GMIME_CONTENT_ENCODING_BASE64
+                                                            : GMIME_CONTENT_ENCODING_7BIT);
+    // Written here rather than by GMime, which writes a line break in a name as it is and splits
+    // a long name's characters across segments.
+    const QString name = visibleFileName(QFileInfo(path).fileName());
+    QByteArray contentType = type.mediaType;
+    if (!type.charset.isEmpty())
+        contentType += "; charset=" + type.charset;
+    setRawHeader(GMIME_OBJECT(part), "Content-Type",
+                 HeaderEncoding::withParameter(contentType, "name", name));
+    setRawHeader(GMIME_OBJECT(part), "Content-Disposition",
+                 HeaderEncoding::withParameter(GMIME_DISPOSITION_ATTACHMENT, "filename", name));
+    return attached;
+}
+
+void setContent(GMimePart* part, GMimeStream* stream)
+{
+    g_mime_stream_reset(stream);
+    GObjectRef<GMimeDataWrapper> wrapper(
+        g_mime_data_wrapper_new_with_stream(stream, GMIME_CONTENT_ENCODING_DEFAULT));
+    g_mime_part_set_content(part, wrapper.get());
+}
+
+// A 7bit file's line ends change on the way, so it is measured whole; it is a short saved message.
+void setStandIn(const AttachedFile& attached)
+{
+    if (!attached.base64) {
+        setContent(attached.part.get(), attached.file.get());
+        return;
+    }
+    const QByteArray lastLine(attached.size % Base64LineOctets, '\0');
+    GObjectRef<GMimeStream> standIn(
+        g_mime_stream_mem_new_with_buffer(lastLine.constData(), size_t(lastLine.size())));
+    setContent(attached.part.get(), standIn.get());
+}
+
+GMimeFormatOptions* messageFormat()
+{
+    GMimeFormatOptions* options = g_mime_format_options_new();
+    g_mime_format_options_set_newline_format(options, GMIME_NEWLINE_FORMAT_DOS);
+    return options;
+}
+
+// The sender's domain, an address literal included: never the name of this machine.
 QByteArray domainOf(const QByteArray& addrSpec)
 {
-    const QByteArray domain = addrSpec.mid(addrSpec.lastIndexOf('@') + 1);
-    return domain.isEmpty() || domain.startsWith('[') ? QByteArrayLiteral("localhost") : domain;
+    return addrSpec.mid(addrSpec.lastIndexOf('@') + 1);
 }
 
 } // namespace
@@ -216,45 +282,69 @@ QString singleLine(const QString& text)
     return result;
 }
 
-void MimeMessage::write(const Content& content, MessageSpool& spool)
+struct MimeMessage::Parts {
+    GObjectRef<GMimeMessage> message;
+    std::vector<std::unique_ptr<AttachedFile>> files;
+};
+
+MimeMessage::MimeMessage(const Content& content) : m_parts(std::make_unique<Parts>())
 {
     initialiseGMime();
-    GObjectRef<GMimeMessage> message(g_mime_message_new(TRUE));
-    GMimeObject* top = GMIME_OBJECT(message.get());
+    m_parts->message.object = g_mime_message_new(TRUE);
+    GMimeMessage* message = m_parts->message.get();
+    GMimeObject* top = GMIME_OBJECT(message);
 
     setRawHeader(top, "From", HeaderEncoding::mailboxList("From", {content.from}));
     setRawHeader(top, "To", HeaderEncoding::mailboxList("To", content.to));
     setRawHeader(top, "Subject", HeaderEncoding::unstructured("Subject", singleLine(content.subject)));
     GDateTime* now = g_date_time_new_now_local();
-    g_mime_message_set_date(message.get(), now);
+    g_mime_message_set_date(message, now);
     g_date_time_unref(now);
     char* id = g_mime_utils_generate_message_id(domainOf(content.from.addrSpec).constData());
-    g_mime_message_set_message_id(message.get(), id);
+    g_mime_message_set_message_id(message, id);
     g_free(id);
     g_mime_object_set_header(top, "X-Mailer", singleLine(content.mailer).toUtf8().constData(), "utf-8");
 
     GObjectRef<GMimeObject> body(textPart(content.body));
     if (content.attachments.isEmpty()) {
-        g_mime_message_set_mime_part(message.get(), body.get());
+        g_mime_message_set_mime_part(message, body.get());
     } else {
         GObjectRef<GMimeMultipart> mixed(g_mime_multipart_new_with_subtype("mixed"));
         g_mime_multipart_add(mixed.get(), body.get());
         for (const QString& path : content.attachments) {
-            GObjectRef<GMimeObject> part(attachmentPart(path));
-            g_mime_multipart_add(mixed.get(), part.get());
+            m_parts->files.emplace_back(attachedFile(path));
+            g_mime_multipart_add(mixed.get(), GMIME_OBJECT(m_parts->files.back()->part.get()));
         }
-        g_mime_message_set_mime_part(message.get(), GMIME_OBJECT(mixed.get()));
+        g_mime_message_set_mime_part(message, GMIME_OBJECT(mixed.get()));
     }
 
-    GObjectRef<GMimeStream> out(spool.newStream());
-    GMimeFormatOptions* options = g_mime_format_options_new();
-    g_mime_format_options_set_newline_format(options, GMIME_NEWLINE_FORMAT_DOS);
-    bool written = g_mime_object_write_to_stream(top, options, out.get()) >= 0;
+    // Writing the stand-ins also fixes the boundaries, so both writings give the same lines.
+    qint64 fullLines = 0;
+    for (const std::unique_ptr<AttachedFile>& attached : m_parts->files) {
+        setStandIn(*attached);
+        if (attached->base64)
+            fullLines += attached->size / Base64LineOctets;
+    }
+    GObjectRef<GMimeStream> counter(g_mime_stream_null_new());
+    GMimeFormatOptions* options = messageFormat();
+    // The stream's count, not the call's result: that is before the line ends became CRLF.
+    const bool measured = g_mime_object_write_to_stream(top, options, counter.get()) >= 0;
     g_mime_format_options_free(options);
-    // The transport ends the data with CRLF.CRLF; the last line must be complete for the bytes to arrive
-    // unchanged.
-    if (written && !spool.endsWithLineBreak())
-        written = g_mime_stream_write(out.get(), "\r\n", 2) == 2;
+    m_size = measured ? qint64(GMIME_STREAM_NULL(counter.get())->written) + fullLines * Base64LineLength : -1;
+    for (const std::unique_ptr<AttachedFile>& attached : m_parts->files)
+        setContent(attached->part.get(), attached->file.get());
+}
+
+MimeMessage::~MimeMessage() = default;
+
+void MimeMessage::write(MessageSpool& spool)
+{
+    spool.expectSize(m_size);
+    GObjectRef<GMimeStream> out(spool.newStream());
+    GMimeFormatOptions* options = messageFormat();
+    bool written =
+        g_mime_object_write_to_stream(GMIME_OBJECT(m_parts->message.get()), options, out.get()) >= 0;
+    g_mime_format_options_free(options);
     written = written && g_mime_stream_flush(out.get()) == 0;
     if (!written) {
         const QString reason = spool.writeError();

@@ -76,6 +76,11 @@ const RefusalText RefusalTexts[] = {
      Subject::Address},
     {"RCPT", "", QT_TRANSLATE_NOOP("SmtpSubmission", "The server refused the recipient <%1>: %2"),
      Subject::Address},
+    // Refused for its declared size, before any of it was sent.
+    {"MAIL", "552",
+     QT_TRANSLATE_NOOP("SmtpSubmission", "The server refused the message of %1 as too large: %2. Send fewer "
+                                         "or smaller attachments."),
+     Subject::MessageSize},
     {"DATA", "552",
      QT_TRANSLATE_NOOP("SmtpSubmission", "The server refused the message of %1 as too large: %2. Send fewer "
                                          "or smaller attachments."),
@@ -94,7 +99,10 @@ QString describeRefusal(const SmtpFailure& failure)
         case Subject::Address:
             return translated(row.text).arg(QString::fromUtf8(failure.lastArgument), failure.reply);
         case Subject::MessageSize:
-            return translated(row.text).arg(ksFormatByteSizeEx(double(failure.uploadedBytes)), failure.reply);
+            return translated(row.text).arg(
+                ksFormatByteSizeEx(
+                    double(failure.messageSize >= 0 ? failure.messageSize : failure.uploadedBytes)),
+                failure.reply);
         }
     }
     return QCoreApplication::translate("SmtpSubmission", "The server refused to go on: %1")
@@ -230,4 +238,22 @@ QString describeSmtpFailure(const SmtpFailure& failure)
         return sentence;
     return sentence + QStringLiteral("\r\n\r\n") +
            QCoreApplication::translate("SmtpSubmission", "Details: %1").arg(failure.libraryText);
+}
+
+QString describeTooLarge(qint64 limit, qint64 size)
+{
+    return QCoreApplication::translate("SmtpSubmission",
+                                       "The server takes messages of up to %1; this one is %2, attached "
+                                       "files growing by a third on the way. Send fewer or smaller "
+                                       "attachments.")
+        .arg(ksFormatByteSizeEx(double(limit)), ksFormatByteSizeEx(double(size)));
+}
+
+QString describeNonAsciiAddress(const QString& address)
+{
+    return QCoreApplication::translate("SmtpSubmission",
+                                       "The address <%1> contains characters outside ASCII, and the server "
+                                       "does not take such addresses (it does not offer SMTPUTF8). Use "
+                                       "another address or another server.")
+        .arg(address);
 }

@@ -22,8 +22,14 @@ struct SmtpFailure {
     bool secured = false;      // the TLS connection stood
     int systemError = 0;       // errno of a failed connect, or 0
     qint64 uploadedBytes = 0;  // what the server was given of the message
+    qint64 messageSize = -1;   // the whole message's, when known
     QString host{};            // as the transport was given it
 };
 
 // What went wrong and what to check, in words a person can act on.
 QString describeSmtpFailure(const SmtpFailure& failure);
+
+// A message larger than the server's SIZE limit, both in bytes.
+QString describeTooLarge(qint64 limit, qint64 size);
+// An address with characters outside ASCII, to a server that does not offer SMTPUTF8.
+QString describeNonAsciiAddress(const QString& address);

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <future>
 #include <thread>
 
 SmtpMailMessage::SmtpMailMessage() = default;
@@ -58,7 +59,7 @@ void SmtpMailMessage::send()
                 .arg(singleLine(m_from)));
     MimeMessage::Content content;
     content.from = senders.first();
-    content.to = parseAddressList(m_to, QStringLiteral("recipient"));
+    content.to = parseAddressHeader(m_to, QStringLiteral("recipient"));
     // The header would end at a NUL and carry less than the box holds.
     if (m_subject.contains(QChar(0)))
         throw RuntimeError(
@@ -71,7 +72,7 @@ void SmtpMailMessage::send()
     content.attachments = m_attachments;
     submission.mailFrom = content.from.addrSpec;
     for (const MailAddress& to : content.to) {
-        if (!submission.recipients.contains(to.addrSpec))
+        if (!to.addrSpec.isEmpty() && !submission.recipients.contains(to.addrSpec))
             submission.recipients.append(to.addrSpec);
     }
 
@@ -79,14 +80,23 @@ void SmtpMailMessage::send()
     // written, so neither waits for the other and the window keeps running.
     MessageSpool spool(m_options.spoolFolder.isEmpty() ? QStringList{dataFolderLocation(), QDir::tempPath()}
                                                        : QStringList{m_options.spoolFolder});
-    std::jthread writer([&spool, &content] {
+    // Known before the first byte is sent, so that a server with a SIZE limit can refuse at once.
+    std::promise<qint64> size;
+    std::jthread writer([&spool, &content, &size] {
         try {
-            MimeMessage::write(content, spool);
+            MimeMessage message(content);
+            size.set_value(message.size());
+            message.write(spool);
             spool.finish();
         } catch (...) {
             spool.fail(RuntimeError::fromCurrentException());
+            try {
+                size.set_value(-1);
+            } catch (const std::future_error&) {
+            }
         }
     });
+    submission.size = [size = size.get_future().share()] { return size.get(); };
     // Whatever ends the send, the writer is stopped before it is joined.
     const auto stopWriter = qScopeGuard([&spool] { spool.cancel(); });
     submission.read = [&spool](char* buffer, qint64 maxSize) { return spool.read(buffer, maxSize); };

@@ -7,10 +7,18 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QStringList>
+#include <QUrl>
+#include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
 #include <curl/curl.h>
+#include <memory>
 #include <mutex>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -33,6 +41,9 @@ struct Transcript {
     bool tlsStarted = false; // a TLS handshake began: the TCP connection stands
     std::atomic<bool> cancelled = false; // the program is quitting: the transfer stops at once
     const std::atomic<bool>* cancel = nullptr; // the caller's request to stop, if it may make one
+    QList<QByteArray> capabilities;      // the last EHLO reply's lines: "SIZE 1048576", "SMTPUTF8", …
+    QString refusal;                     // why the message was held back before the transfer
+    qint64 messageSize = -1;             // as declared, -1 when not known
 
     void received(const char* data, size_t size)
     {
@@ -58,6 +69,21 @@ struct Transcript {
         if (replyLines.size() < 20)
             replyLines << QString::fromUtf8(line.left(300));
         replyComplete = line.size() < 4 || line.at(3) != '-';
+        if (replyComplete && lastCommand == "EHLO" && line.startsWith("250")) {
+            capabilities.clear();
+            for (const QString& reply : std::as_const(replyLines))
+                capabilities << reply.mid(4).trimmed().toUtf8().toUpper();
+        }
+    }
+
+    // The server's SIZE limit: 0 when it has none or did not say.
+    qint64 sizeLimit() const
+    {
+        for (const QByteArray& capability : capabilities) {
+            if (capability.startsWith("SIZE "))
+                return capability.mid(5).trimmed().toLongLong();
+        }
+        return 0;
     }
 
     void sent(const char* data, size_t size)
@@ -121,6 +147,81 @@ size_t onRead(char* buffer, size_t size, size_t count, void* user)
     return done < 0 ? CURL_READFUNC_ABORT : size_t(done);
 }
 
+bool isAscii(const QByteArray& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c > 0; });
+}
+
+// What the server is sure to refuse, found after its greeting and before the message is sent:
+// the user gets a sentence of ours instead of the server's words, and waits for no upload.
+struct Preflight {
+    const SmtpSubmission& submission;
+    Transcript& transcript;
+};
+
+int onConnected(void* user, char*, char*, int, int)
+{
+    auto* preflight = static_cast<Preflight*>(user);
+    const SmtpSubmission& submission = preflight->submission;
+    Transcript& transcript = preflight->transcript;
+    if (!transcript.capabilities.contains("SMTPUTF8")) {
+        QList<QByteArray> addresses{submission.mailFrom};
+        addresses += submission.recipients;
+        for (const QByteArray& address : std::as_const(addresses)) {
+            if (!isAscii(address)) {
+                transcript.refusal = describeNonAsciiAddress(QString::fromUtf8(address));
+                return CURL_PREREQFUNC_ABORT;
+            }
+        }
+    }
+    const qint64 limit = transcript.sizeLimit();
+    if (limit > 0 && transcript.messageSize > limit) {
+        transcript.refusal = describeTooLarge(limit, transcript.messageSize);
+        return CURL_PREREQFUNC_ABORT;
+    }
+    return CURL_PREREQFUNC_OK;
+}
+
+// The EHLO argument: an address literal of this side of the connection (RFC 5321 4.1.4), found
+// the way the connection will go. The machine's name is private, and often not a full one.
+QByteArray localAddressLiteral(const QString& host, int port)
+{
+    const QByteArray fallback("[127.0.0.1]");
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_DGRAM;
+    hints.ai_flags = AI_ADDRCONFIG;
+    addrinfo* found = nullptr;
+    QString name = host;
+    if (name.startsWith(QLatin1Char('[')))
+        name = name.mid(1, name.size() - 2);
+    if (getaddrinfo(QUrl::toAce(name).constData(), QByteArray::number(port).constData(), &hints, &found) != 0)
+        return fallback;
+    const std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> addresses(found, freeaddrinfo);
+    // Connecting a datagram socket sends nothing; it only picks the route and with it the address.
+    const int probe = ::socket(found->ai_family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (probe < 0)
+        return fallback;
+    sockaddr_storage local{};
+    socklen_t length = sizeof local;
+    const bool known = ::connect(probe, found->ai_addr, found->ai_addrlen) == 0 &&
+                       ::getsockname(probe, reinterpret_cast<sockaddr*>(&local), &length) == 0;
+    ::close(probe);
+    if (!known)
+        return fallback;
+    char text[INET6_ADDRSTRLEN] = {};
+    if (local.ss_family == AF_INET6) {
+        const auto* address = reinterpret_cast<const sockaddr_in6*>(&local);
+        if (IN6_IS_ADDR_V4MAPPED(&address->sin6_addr)) {
+            inet_ntop(AF_INET, &address->sin6_addr.s6_addr[12], text, sizeof text);
+            return '[' + QByteArray(text) + ']';
+        }
+        inet_ntop(AF_INET6, &address->sin6_addr, text, sizeof text);
+        return "[IPv6:" + QByteArray(text) + ']';
+    }
+    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(&local)->sin_addr, text, sizeof text);
+    return '[' + QByteArray(text) + ']';
+}
+
 void initialiseCurl()
 {
     static std::once_flag once;
@@ -172,6 +273,7 @@ SmtpFailure failureOf(CURLcode code, CURL* easy, const SmtpSubmission& submissio
     failure.lastCommand = transcript.lastCommand;
     failure.lastArgument = transcript.lastArgument;
     failure.dataEnded = transcript.dataEnded;
+    failure.messageSize = transcript.messageSize;
     failure.tlsStarted = transcript.tlsStarted;
     curl_off_t connectTime = 0;
     curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connectTime);
@@ -217,10 +319,10 @@ void submitMail(const SmtpSubmission& submission)
     initialiseCurl();
 
     const bool implicitTls = submission.useSSL && submission.port == 465;
-    const QByteArray url = QStringLiteral("%1://%2:%3")
-                               .arg(implicitTls ? QStringLiteral("smtps") : QStringLiteral("smtp"), host)
-                               .arg(submission.port)
-                               .toUtf8();
+    // The URL's path is what EHLO names.
+    const QString url = QStringLiteral("%1://%2:%3/")
+                            .arg(implicitTls ? QStringLiteral("smtps") : QStringLiteral("smtp"), host)
+                            .arg(submission.port);
     CurlRef<CURL, curl_easy_cleanup> easy{curl_easy_init()};
     if (!easy.handle)
         throw mailError(
@@ -243,19 +345,24 @@ void submitMail(const SmtpSubmission& submission)
 
     CURL* e = easy.handle;
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(e, CURLOPT_URL, url.constData());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(e, CURLOPT_READFUNCTION, onRead);
     SmtpSubmission reading = submission;
-    reading.read = [&transcript, read = submission.read](char* buffer, qint64 maxSize) {
+    // With its size declared, the transport reads no further than the last byte.
+    reading.read = [&transcript, read = submission.read, sent = qint64(0)](char* buffer,
+                                                                           qint64 maxSize) mutable {
         const qint64 done = read(buffer, maxSize);
-        transcript.dataEnded = done == 0;
+        sent += qMax<qint64>(done, 0);
+        transcript.dataEnded = done == 0 || sent == transcript.messageSize;
         return done;
     };
     curl_easy_setopt(e, CURLOPT_READDATA, &reading);
     curl_easy_setopt(e, CURLOPT_UPLOAD_BUFFERSIZE, 512L * 1024L);
+    Preflight preflight{submission, transcript};
+    curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, onConnected);
+    curl_easy_setopt(e, CURLOPT_PREREQDATA, &preflight);
     curl_easy_setopt(e, CURLOPT_MAIL_FROM, from.constData());
     curl_easy_setopt(e, CURLOPT_MAIL_RCPT, recipients.handle);
     if (!user.isEmpty()) {
@@ -286,11 +393,21 @@ void submitMail(const SmtpSubmission& submission)
     // without giving control back, so the transfer runs on a worker thread
     // while this thread keeps the event loop going: the window repaints and
     // timers fire until the server has answered.
+    // The name lookup may take a while: it runs where the transfer does.
+    const auto perform = [&] {
+        transcript.messageSize = submission.size ? submission.size() : -1;
+        if (transcript.messageSize >= 0)
+            curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE, curl_off_t(transcript.messageSize));
+        const QByteArray literal = localAddressLiteral(host, submission.port);
+        curl_easy_setopt(e, CURLOPT_URL,
+                         (url.toUtf8() + QUrl::toPercentEncoding(QString::fromLatin1(literal))).constData());
+        return curl_easy_perform(e);
+    };
     CURLcode result = CURLE_OK;
     if (QCoreApplication::instance()) {
         QEventLoop loop;
         std::thread worker([&] {
-            result = curl_easy_perform(e);
+            result = perform();
             QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
         });
         loop.exec();
@@ -299,8 +416,10 @@ void submitMail(const SmtpSubmission& submission)
         transcript.cancelled = true;
         worker.join();
     } else {
-        result = curl_easy_perform(e);
+        result = perform();
     }
+    if (!transcript.refusal.isEmpty())
+        throw mailError(transcript.refusal);
     if (result == CURLE_OK)
         return;
     // The whole message went out and the server has not answered it.

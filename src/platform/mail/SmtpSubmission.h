@@ -19,6 +19,9 @@ struct SmtpSubmission {
     // The message, in order: the next bytes, 0 at the end, -1 to give up
     // without the server accepting anything. May wait for bytes still being written.
     std::function<qint64(char* buffer, qint64 maxSize)> read;
+    // What read() gives in all, declared to a server that offers SIZE; -1 when not known. The
+    // transfer ends after that many bytes. Called on the transfer's thread before it starts; may wait.
+    std::function<qint64()> size;
     QString caCertificateFile; // empty: the system's store
     int connectTimeoutSeconds = 30;
     int stallTimeoutSeconds = 60;
