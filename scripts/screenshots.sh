@@ -134,6 +134,8 @@ sleep 2
 kill -9 "$program"
 wait "$program" 2>/dev/null || true
 start_vellum
+# As the user sees it once the window has settled: dictionary loaded, body checked.
+sleep 3
 shoot "$main" draft-restored.png
 xdotool key Escape
 wait "$program" || true

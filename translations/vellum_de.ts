@@ -151,6 +151,25 @@
         <source>The message can&apos;t be kept on disk in case Vellum ends: %1</source>
         <translation>Die Nachricht kann nicht für den Fall, dass Vellum endet, auf der Festplatte bewahrt werden: %1</translation>
     </message>
+    <message>
+        <source>Vellum stopped while bringing back an unsent message last time; it was not tried again and was kept in the data folder as %1.</source>
+        <translation>Vellum ist beim letzten Mal stehen geblieben, als es eine nicht gesendete Nachricht wiederherstellte; sie wurde nicht noch einmal versucht und im Datenordner als %1 aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>The message you closed at %1 is kept: click here to bring it back.</source>
+        <translation>Die Nachricht, die Sie um %1 geschlossen haben, ist aufbewahrt: Klicken Sie hier, um sie zurückzuholen.</translation>
+    </message>
+    <message>
+        <source>The message &quot;%1&quot; you closed at %2 is kept: click here to bring it back.</source>
+        <translation>Die Nachricht „%1“, die Sie um %2 geschlossen haben, ist aufbewahrt: Klicken Sie hier, um sie zurückzuholen.</translation>
+    </message>
+</context>
+<context>
+    <name>DraftStore</name>
+    <message>
+        <source>the message is larger than the %1 MB a draft can hold</source>
+        <translation>die Nachricht ist größer als die %1 MB, die ein Entwurf fassen kann</translation>
+    </message>
 </context>
 <context>
     <name>LastResort</name>
@@ -216,6 +235,10 @@
     <message>
         <source>%1: can&apos;t write settings</source>
         <translation>%1: Die Einstellungen können nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>%1: can&apos;t write settings: %2</source>
+        <translation>%1: Die Einstellungen können nicht geschrieben werden: %2</translation>
     </message>
 </context>
 <context>

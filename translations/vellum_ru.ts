@@ -151,6 +151,25 @@
         <source>The message can&apos;t be kept on disk in case Vellum ends: %1</source>
         <translation>Сообщение не удаётся сохранить на диске на случай завершения Vellum: %1</translation>
     </message>
+    <message>
+        <source>Vellum stopped while bringing back an unsent message last time; it was not tried again and was kept in the data folder as %1.</source>
+        <translation>В прошлый раз Vellum остановился, восстанавливая неотправленное письмо; повторять это не стали, письмо сохранено в папке данных как %1.</translation>
+    </message>
+    <message>
+        <source>The message you closed at %1 is kept: click here to bring it back.</source>
+        <translation>Письмо, которое вы закрыли в %1, сохранено: щёлкните здесь, чтобы вернуть его.</translation>
+    </message>
+    <message>
+        <source>The message &quot;%1&quot; you closed at %2 is kept: click here to bring it back.</source>
+        <translation>Письмо «%1», которое вы закрыли в %2, сохранено: щёлкните здесь, чтобы вернуть его.</translation>
+    </message>
+</context>
+<context>
+    <name>DraftStore</name>
+    <message>
+        <source>the message is larger than the %1 MB a draft can hold</source>
+        <translation>письмо больше %1 МБ, которые вмещает черновик</translation>
+    </message>
 </context>
 <context>
     <name>LastResort</name>
@@ -216,6 +235,10 @@
     <message>
         <source>%1: can&apos;t write settings</source>
         <translation>%1: не удаётся записать настройки</translation>
+    </message>
+    <message>
+        <source>%1: can&apos;t write settings: %2</source>
+        <translation>%1: не удаётся записать настройки: %2</translation>
     </message>
 </context>
 <context>
