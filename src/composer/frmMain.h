@@ -137,7 +137,7 @@ private:
     LoadedSettings m_loadedSettings;
 
     MessageRecovery* m_recovery = nullptr;
-    // Set when the system ends the program, cleared by a successful send.
+    // Set when the system ends the program: the message is kept for the next start.
     bool m_keepDraft = false;
     // The message whose send() runs, for the system's end to stop it.
     MailMessage* m_sendingMessage = nullptr;

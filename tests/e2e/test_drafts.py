@@ -4,7 +4,6 @@ kill, SIGTERM, SIGHUP, the display going away) and goes with every end the
 user chose (Esc, a successful send); the settings confirmed with OK are
 stored at once."""
 
-import json
 import signal
 import unittest
 
@@ -16,17 +15,6 @@ SUBJECT = "Черновик: quarterly report"
 BODY = "Dear Marta,\nthe figures are attached.\n\nVera"
 
 
-def drafts(home):
-    """The drafts in the data folder: {file name: its JSON}."""
-    found = {}
-    for path in sorted(home.data_folder.glob("Draft *.json")):
-        try:
-            found[path.name] = json.loads(path.read_text(encoding="utf-8"))
-        except (OSError, ValueError):
-            pass
-    return found
-
-
 class EndsWithoutAClose(EndToEndTest):
     def compose_and_wait_for_the_draft(self, program, folder, names):
         program.set_up_server(self.server)
@@ -36,7 +24,7 @@ class EndsWithoutAClose(EndToEndTest):
 
         def draft_on_disk():
             return any(draft["to"] == RECIPIENT and draft["subject"] == SUBJECT and draft["body"] == BODY
-                       and draft["attachments"] == expected for draft in drafts(self.home).values())
+                       and draft["attachments"] == expected for draft in self.home.drafts().values())
 
         wait_until(draft_on_disk, "the whole message in the draft", timeout=10)
 
@@ -51,7 +39,7 @@ class EndsWithoutAClose(EndToEndTest):
         attached = {part.get_filename(): part.get_content() for part in message.iter_attachments()}
         self.assertEqual(attached, files)
         # Sent: nothing of it is kept.
-        self.assertEqual(drafts(self.home), {})
+        self.assertEqual(self.home.drafts(), {})
 
     def test_kill_sigterm_sighup_and_a_lost_display_keep_the_message_for_the_next_start(self):
         folder, files = self.make_files({"figures.csv": 4_200})
@@ -78,7 +66,7 @@ class EndsWithoutAClose(EndToEndTest):
                     # A normal close: settings and histories saved, status 0.
                     self.assertEqual(status, 0, program.output())
                     self.assertEqual(self.home.settings()["Mails/To"], RECIPIENT)
-                self.assertEqual(len(drafts(self.home)), 1)
+                self.assertEqual(len(self.home.drafts()), 1)
                 self.assert_next_start_sends_the_message(files)
 
 
@@ -87,21 +75,21 @@ class EndsTheUserChose(EndToEndTest):
         program = self.start()
         program.set_up_server(self.server)
         program.compose(to=RECIPIENT, subject=SUBJECT, body=BODY)
-        wait_until(lambda: drafts(self.home), "the draft")
+        wait_until(lambda: self.home.drafts(), "the draft")
         program.key("Escape")
         self.assertEnded(program)
-        self.assertEqual(drafts(self.home), {})
+        self.assertEqual(self.home.drafts(), {})
 
         # The recipient of the last run, an empty body: what is typed now is all it holds.
         program = self.start()
         program.compose(subject="Second", body="Only this.")
-        wait_until(lambda: drafts(self.home), "the draft")
+        wait_until(lambda: self.home.drafts(), "the draft")
         program.click("cmdSend")
         self.assertEnded(program)
         message, _, _ = self.received_one()
         self.assertEqual(message["To"], RECIPIENT)
         self.assertEqual(body_text(message), "Only this.")
-        self.assertEqual(drafts(self.home), {})
+        self.assertEqual(self.home.drafts(), {})
 
         # After the send: no subject, so the prompt asks for one; no body.
         program = self.start()

@@ -3,7 +3,6 @@
 program within seconds, not after the send's own time-out; the message is
 kept for the next start, marked when the server may have it already."""
 
-import json
 import signal
 import time
 import unittest
@@ -15,16 +14,6 @@ SUBJECT = "Quarterly report"
 BODY = "Dear Marta,\nthe figures are attached.\n\nVera"
 # The send's own time-outs are 30 s (greeting) and 60 s (the answer to the data).
 ENDS_WITHIN = 10
-
-
-def drafts(home):
-    found = {}
-    for path in sorted(home.data_folder.glob("Draft *.json")):
-        try:
-            found[path.name] = json.loads(path.read_text(encoding="utf-8"))
-        except (OSError, ValueError):
-            pass
-    return found
 
 
 class LogoutDuringASend(EndToEndTest):
@@ -42,7 +31,7 @@ class LogoutDuringASend(EndToEndTest):
         took = time.monotonic() - asked
         self.assertLess(took, ENDS_WITHIN, f"the program ended {took:.1f} s after the signal")
         self.assertEqual(program.wait_exit(), 0, program.output())
-        kept = list(drafts(self.home).values())
+        kept = list(self.home.drafts().values())
         self.assertEqual(len(kept), 1, "drafts kept")
         self.assertEqual((kept[0]["to"], kept[0]["subject"], kept[0]["body"]), (RECIPIENT, SUBJECT, BODY))
         return kept[0]

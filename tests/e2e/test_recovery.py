@@ -26,10 +26,6 @@ BODY = "Dear Marta,\nthe figuers are attached.\n\nVera"
 SETTLE_SECONDS = 3
 
 
-def drafts(home):
-    return sorted(home.data_folder.glob("Draft *.json")) if home.data_folder.exists() else []
-
-
 class Recovery(test_accessibility.ScreenReader):
     # The accessibility test runs on its own.
     test_every_window_names_and_describes_its_controls = None
@@ -113,15 +109,15 @@ class Recovery(test_accessibility.ScreenReader):
         self.addCleanup(other_display.close)
         typed = self.start_read()
         typed.type_into("txtMessage", BODY)
-        wait_until(lambda: drafts(self.home), "the typed message's draft")
+        wait_until(lambda: self.home.drafts(), "the typed message's draft")
         untouched = self.start_read(display=other_display)
         self.window(MAIN_TITLE)
         time.sleep(SETTLE_SECONDS)
-        self.assertEqual(len(drafts(self.home)), 1, "an idle window wrote a draft")
+        self.assertEqual(len(self.home.drafts()), 1, "an idle window wrote a draft")
         for program in (typed, untouched):
             program.process.send_signal(signal.SIGTERM)
             self.assertEqual(program.wait_exit(), 0, program.output())
-        self.assertEqual(len(drafts(self.home)), 1)
+        self.assertEqual(len(self.home.drafts()), 1)
 
         program = self.start_read()
         window = self.window(MAIN_TITLE)
@@ -136,7 +132,7 @@ class Recovery(test_accessibility.ScreenReader):
         program.compose(subject=SUBJECT, body=BODY)
         program.key("Escape")
         self.assertEnded(program)
-        self.assertEqual(drafts(self.home), [])
+        self.assertEqual(self.home.drafts(), {})
 
         program = self.start_read()
         window = self.window(MAIN_TITLE)
@@ -149,7 +145,7 @@ class Recovery(test_accessibility.ScreenReader):
         wait_until(lambda: self.text_of(window, "Message") == BODY, "the closed message in the body")
         self.assertEqual(self.text_of(window, "Subject"), SUBJECT)
         self.assertIsNone(self.notice(window), said)
-        wait_until(lambda: drafts(self.home), "its draft")
+        wait_until(lambda: self.home.drafts(), "its draft")
         program.key("Escape")
         self.assertEnded(program)
 
@@ -157,7 +153,7 @@ class Recovery(test_accessibility.ScreenReader):
         program = self.start_read()
         program.set_up_server(self.server)
         program.compose(to=RECIPIENT, subject=SUBJECT, body=BODY)
-        wait_until(lambda: drafts(self.home), "the draft")
+        wait_until(lambda: self.home.drafts(), "the draft")
         # The settings folder can't be written any more (the program runs
         # without the capability to override this).
         self.home.settings_file.parent.chmod(0o555)
@@ -175,7 +171,7 @@ class Recovery(test_accessibility.ScreenReader):
         self.assertEqual(len(self.home.local_copies()), 1)
         self.assertEqual(self.home.history("To History.DAT"), [RECIPIENT])
         self.assertEqual(self.home.history("Subject History.DAT"), [SUBJECT])
-        self.assertEqual(drafts(self.home), [])
+        self.assertEqual(self.home.drafts(), {})
         self.assertEqual(list(self.home.data_folder.glob("Closed*")), [])
 
 

@@ -377,6 +377,16 @@ class Home:
     def local_copies(self):
         return sorted(self.data_folder.glob("*.EML")) if self.data_folder.exists() else []
 
+    def drafts(self):
+        """The readable drafts in the data folder: {file name: its JSON}."""
+        found = {}
+        for path in sorted(self.data_folder.glob("Draft *.json")):
+            try:
+                found[path.name] = json.loads(path.read_text(encoding="utf-8"))
+            except (OSError, ValueError):
+                pass
+        return found
+
     def history(self, name):
         """The entries of "To History.DAT" or "Subject History.DAT", newest first."""
         path = self.data_folder / name
