@@ -125,6 +125,10 @@ private slots:
                                        QString()}));
         ComposerFixture composer;
         composer.window->RestoreDraft();
+        // Marked until the body has shown it: a start that hangs on it now
+        // leaves it aside for the next one.
+        QCOMPARE(filesIn(environment->dataFolder(), QStringLiteral("*.restoring")).size(), 1);
+        QTRY_COMPARE(filesIn(environment->dataFolder(), QStringLiteral("*.restoring")), QStringList());
         QCOMPARE(composer.txtTo()->text(), QStringLiteral("anna@example.org"));
         QCOMPARE(composer.txtSubject()->text(), QStringLiteral("Report"));
         QCOMPARE(composer.txtMessage()->toPlainText(), QStringLiteral("Dear Anna,\nthe figures."));
