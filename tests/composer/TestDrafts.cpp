@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTextDocument>
 
 #include <sys/stat.h>
@@ -329,6 +330,23 @@ private slots:
         ComposerFixture next;
         next.window->RestoreDraft();
         QVERIFY(!notice(next)->isVisible());
+    }
+
+    // What the reader would refuse after a crash is refused when written,
+    // and said at once, while the user can still act on it.
+    void aMessageLargerThanADraftHoldsIsSaidWhenItIsWritten()
+    {
+        DraftKeeper keeper(environment->dataFolder(), [] {
+            Draft draft;
+            draft.body = QString(DraftFile::MaximumSize + 1, QLatin1Char('x'));
+            return draft;
+        });
+        QSignalSpy failed(&keeper, &DraftKeeper::writeFailed);
+        keeper.changed();
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
+        QVERIFY2(failed.first().first().toString().contains(QStringLiteral("64 MB")),
+                 qPrintable(failed.first().first().toString()));
+        QCOMPARE(filesIn(environment->dataFolder(), QStringLiteral("Draft *.json")), QStringList());
     }
 
     void escRemovesTheDraft()
