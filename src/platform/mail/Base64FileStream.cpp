@@ -85,11 +85,20 @@ static void base64_file_stream_init(Base64FileStream* stream)
 {
     stream->file = nullptr;
     stream->target = nullptr;
-    stream->octets = static_cast<unsigned char*>(g_malloc(LineOctets * LinesPerBlock));
-    stream->encoded = static_cast<char*>(g_malloc(LineLength * LinesPerBlock));
+    stream->octets = nullptr;
+    stream->encoded = nullptr;
     stream->encodedLength = 0;
     stream->encodedOffset = 0;
     stream->fileEnded = false;
+}
+
+// A message may have hundreds of files: only the one being written holds its blocks.
+static void releaseBlocks(Base64FileStream* stream)
+{
+    g_clear_pointer(&stream->octets, g_free);
+    g_clear_pointer(&stream->encoded, g_free);
+    stream->encodedLength = 0;
+    stream->encodedOffset = 0;
 }
 
 static void base64FileStreamFinalize(GObject* object)
@@ -97,14 +106,17 @@ static void base64FileStreamFinalize(GObject* object)
     auto* stream = reinterpret_cast<Base64FileStream*>(object);
     if (stream->file)
         g_object_unref(stream->file);
-    g_free(stream->octets);
-    g_free(stream->encoded);
+    releaseBlocks(stream);
     G_OBJECT_CLASS(base64_file_stream_parent_class)->finalize(object);
 }
 
 // Fills the block with whole lines only, but at the file's end.
 static bool encodeNextBlock(Base64FileStream* stream)
 {
+    if (!stream->octets) {
+        stream->octets = static_cast<unsigned char*>(g_malloc(LineOctets * LinesPerBlock));
+        stream->encoded = static_cast<char*>(g_malloc(LineLength * LinesPerBlock));
+    }
     const size_t wanted = LineOctets * LinesPerBlock;
     size_t have = 0;
     while (have < wanted) {
@@ -143,6 +155,7 @@ static bool writeAllToTarget(Base64FileStream* stream)
         }
         stream->encodedOffset = stream->encodedLength;
     }
+    releaseBlocks(stream);
     return true;
 }
 
@@ -152,8 +165,10 @@ static ssize_t base64FileStreamRead(GMimeStream* gmimeStream, char* buffer, size
     if (stream->target)
         return writeAllToTarget(stream) ? 0 : -1;
     if (stream->encodedOffset == stream->encodedLength) {
-        if (stream->fileEnded)
+        if (stream->fileEnded) {
+            releaseBlocks(stream);
             return 0;
+        }
         if (!encodeNextBlock(stream))
             return -1;
     }
@@ -188,8 +203,7 @@ static gboolean base64FileStreamEos(GMimeStream* gmimeStream)
 static int base64FileStreamReset(GMimeStream* gmimeStream)
 {
     auto* stream = reinterpret_cast<Base64FileStream*>(gmimeStream);
-    stream->encodedLength = 0;
-    stream->encodedOffset = 0;
+    releaseBlocks(stream);
     stream->fileEnded = false;
     return g_mime_stream_reset(stream->file);
 }
