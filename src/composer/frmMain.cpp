@@ -6,6 +6,7 @@
 #include "attachments/AttachmentFiles.h"
 #include "attachments/frmAttachments.h"
 #include "platform/components/ComponentFactory.h"
+#include "platform/components/MailComponent.h"
 #include "platform/core/ApplicationIdentity.h"
 #include "platform/core/PendingError.h"
 #include "platform/core/Support.h"
@@ -167,6 +168,8 @@ void frmMain::CreateControls()
     DescribeControls();
     TextDirection::followText(this);
     new SpellChecking(txtMessage);
+    // Loaded while the user writes, so that sending doesn't wait for it.
+    QTimer::singleShot(0, this, [] { MailComponent::loadInBackground(); });
 
     connect(cmdSend, &QPushButton::clicked, this, &frmMain::cmdSend_Click);
     connect(cmdSendHotkeyOption, &QPushButton::clicked, this, &frmMain::cmdSendHotkeyOption_Click);

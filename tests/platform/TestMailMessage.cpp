@@ -284,6 +284,8 @@ private slots:
         QRandomGenerator generator(42);
         generator.fillRange(reinterpret_cast<quint32*>(binary.data()), binary.size() / 4);
         const QByteArray text = QStringLiteral("Строка один\nline two\n").toUtf8();
+        // A NUL keeps a short piece from being typed as text.
+        const QByteArray octets = '\0' + binary;
         struct File {
             QString name;
             QByteArray content;
@@ -293,6 +295,13 @@ private slots:
             {QStringLiteral("Отчёт за март 2026.txt"), text, QStringLiteral("text/plain")},
             {QStringLiteral("empty.txt"), QByteArray(), QStringLiteral("text/plain")},
             {QStringLiteral("data.bin"), binary, QStringLiteral("application/octet-stream")},
+            // The edges of the encoder's lines and blocks: a last group of one octet, one line, one
+            // block of 1024 lines, one octet more.
+            {QStringLiteral("one.bin"), octets.left(1), QStringLiteral("application/octet-stream")},
+            {QStringLiteral("line.bin"), octets.left(57), QStringLiteral("application/octet-stream")},
+            {QStringLiteral("block.bin"), octets.left(57 * 1024), QStringLiteral("application/octet-stream")},
+            {QStringLiteral("block and one.bin"), octets.left(57 * 1024 + 1),
+             QStringLiteral("application/octet-stream")},
         };
 
         SmtpTestServer server;

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLibrary>
 #include <dlfcn.h>
+#include <thread>
 
 namespace
 {
@@ -49,7 +50,34 @@ const Module& module()
     return loaded;
 }
 
+std::jthread& backgroundLoader()
+{
+    static std::jthread loader;
+    return loader;
+}
+
+void joinBackgroundLoader()
+{
+    if (backgroundLoader().joinable())
+        backgroundLoader().join();
+}
+
 } // namespace
+
+void MailComponent::loadInBackground()
+{
+    std::jthread& loader = backgroundLoader();
+    if (loader.joinable())
+        return;
+    loader = std::jthread([] {
+        try {
+            module();
+        } catch (const RuntimeError&) {
+            // Said again, to the user, where the library is needed.
+        }
+    });
+    qAddPostRoutine(joinBackgroundLoader);
+}
 
 std::unique_ptr<MailMessage> MailComponent::createMailMessage()
 {

@@ -135,6 +135,10 @@ bool MessageSpool::flush()
         }
         done += length;
     }
+    // The copy kept of a sent message is made durable at the end; its blocks start for the disk
+    // now, while the upload goes on, so that little is left for that wait. Only a hint: errors
+    // show at the end.
+    ::sync_file_range(m_fileDescriptor, m_written, done, SYNC_FILE_RANGE_WRITE);
     m_block.clear();
     {
         std::lock_guard lock(m_mutex);

@@ -4,6 +4,7 @@
 #include "MimeMessage.h"
 
 #include "AttachmentType.h"
+#include "Base64FileStream.h"
 #include "HeaderEncoding.h"
 #include "MessageSpool.h"
 
@@ -167,6 +168,7 @@ QString visibleFileName(const QString& name)
 struct AttachedFile {
     GObjectRef<GMimePart> part;
     GObjectRef<GMimeStream> file;
+    GObjectRef<GMimeStream> encoded;
     qint64 size = 0;
     bool base64 = true;
 };
@@ -217,12 +219,24 @@ std::unique_ptr<AttachedFile> attachedFile(const QString& path)
     return attached;
 }
 
-void setContent(GMimePart* part, GMimeStream* stream)
+void setContent(GMimePart* part, GMimeStream* stream,
+                GMimeContentEncoding encoding = GMIME_CONTENT_ENCODING_DEFAULT)
 {
     g_mime_stream_reset(stream);
-    GObjectRef<GMimeDataWrapper> wrapper(
-        g_mime_data_wrapper_new_with_stream(stream, GMIME_CONTENT_ENCODING_DEFAULT));
+    GObjectRef<GMimeDataWrapper> wrapper(g_mime_data_wrapper_new_with_stream(stream, encoding));
     g_mime_part_set_content(part, wrapper.get());
+}
+
+// The file's content, encoded as it is read; GMime writes content already in the part's encoding
+// as it stands.
+void setFileContent(AttachedFile& attached)
+{
+    if (!attached.base64) {
+        setContent(attached.part.get(), attached.file.get());
+        return;
+    }
+    attached.encoded.object = newBase64FileStream(attached.file.get());
+    setContent(attached.part.get(), attached.encoded.get(), GMIME_CONTENT_ENCODING_BASE64);
 }
 
 // A 7bit file's line ends change on the way, so it is measured whole; it is a short saved message.
@@ -331,8 +345,8 @@ MimeMessage::MimeMessage(const Content& content) : m_parts(std::make_unique<Part
     const bool measured = g_mime_object_write_to_stream(top, options, counter.get()) >= 0;
     g_mime_format_options_free(options);
     m_size = measured ? qint64(GMIME_STREAM_NULL(counter.get())->written) + fullLines * Base64LineLength : -1;
-    for (const std::unique_ptr<AttachedFile>& attached : m_parts->files)
-        setContent(attached->part.get(), attached->file.get());
+    for (std::unique_ptr<AttachedFile>& attached : m_parts->files)
+        setFileContent(*attached);
 }
 
 MimeMessage::~MimeMessage() = default;
@@ -341,6 +355,10 @@ void MimeMessage::write(MessageSpool& spool)
 {
     spool.expectSize(m_size);
     GObjectRef<GMimeStream> out(spool.newStream());
+    for (const std::unique_ptr<AttachedFile>& attached : m_parts->files) {
+        if (attached->encoded.get())
+            setBase64Target(attached->encoded.get(), out.get());
+    }
     GMimeFormatOptions* options = messageFormat();
     bool written =
         g_mime_object_write_to_stream(GMIME_OBJECT(m_parts->message.get()), options, out.get()) >= 0;
