@@ -4,6 +4,7 @@ test's session bus (tests/support/with_keyring.sh), read back with
 secret-tool as another program would; the same steps without a keyring."""
 
 import os
+import signal
 import subprocess
 import unittest
 
@@ -18,6 +19,16 @@ def keyring_password(user=SmtpServer.USER, host="127.0.0.1"):
     found = subprocess.run(["secret-tool", "lookup", "host", host, "service", "smtp", "user", user],
                            capture_output=True, timeout=60)
     return found.stdout.decode("utf-8") if found.returncode == 0 else None
+
+
+def keyring_daemon():
+    """The process id of the keyring on this test's bus."""
+    reply = subprocess.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.DBus",
+                            "--object-path", "/org/freedesktop/DBus",
+                            "--method", "org.freedesktop.DBus.GetConnectionUnixProcessID", "org.freedesktop.secrets"],
+                           check=True, capture_output=True, text=True, timeout=60)
+    # "(uint32 1234,)"
+    return int(reply.stdout.split()[1].rstrip(",)"))
 
 
 def clear_keyring(user=SmtpServer.USER, host="127.0.0.1"):
@@ -113,6 +124,29 @@ class Keyring(EndToEndTest):
         self.display.dismiss(settings, "Escape")
         self.assertNotIn("Server settings/Password", self.home.settings())
         self.assertIsNone(keyring_password())
+
+    def test_zy_a_keyring_that_does_not_answer_fails_that_send_with_a_sentence(self):
+        program = self.start(environment=KEYRING)
+        program.set_up_server(self.server)
+        self.assertEqual(self.stored_password(), "")
+        self.close(program)
+
+        daemon = keyring_daemon()
+        os.kill(daemon, signal.SIGSTOP)
+        self.addCleanup(os.kill, daemon, signal.SIGCONT)
+        # The window comes without waiting for the keyring.
+        program = self.start(environment=KEYRING)
+        program.compose(to="olga@example.org", subject="Stalled", body="Hello.")
+        program.click("cmdSend")
+        report = self.display.wait_window(BOX_TITLE)
+        os.kill(daemon, signal.SIGCONT)
+        self.display.dismiss(report, "Return")
+        self.assertEqual(self.server.messages(), [])
+
+        # Once the keyring answers again, the next try sends.
+        program.click("cmdSend")
+        self.assertEnded(program)
+        self.assertEqual(self.received_one()[0]["Subject"], "Stalled")
 
     # Last: the keyring stays locked for the rest of the file.
     def test_zz_a_locked_keyring_whose_unlock_is_refused_keeps_the_password_in_the_file(self):
