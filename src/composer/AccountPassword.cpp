@@ -2,9 +2,10 @@
 
 #include "platform/components/ComponentFactory.h"
 
+#include <thread>
+
 AccountPassword::AccountPassword() : m_store(components().createPasswordStore()) {}
 
-// A read still under way ends within the store's read time.
 AccountPassword::~AccountPassword() = default;
 
 void AccountPassword::startReading(const PasswordAccount& account)
@@ -12,13 +13,20 @@ void AccountPassword::startReading(const PasswordAccount& account)
     if (account.isEmpty())
         return;
     m_readAccount = account;
-    m_reading = std::async(std::launch::async, [store = m_store, account] { return store->read(account); });
+    // Left to end on its own: a window that closes must not wait for an unlock prompt.
+    std::promise<PasswordStore::Lookup> answer;
+    m_reading = answer.get_future();
+    std::thread([store = m_store, account, answer = std::move(answer)]() mutable {
+        answer.set_value(store->read(account));
+    }).detach();
 }
 
 PasswordStore::Lookup AccountPassword::finishReading()
 {
     if (!m_reading.valid())
         return {PasswordStore::NotFound, QString()};
+    if (m_reading.wait_for(AnswerTime) != std::future_status::ready)
+        return {PasswordStore::NoAnswer, QString()};
     const PasswordStore::Lookup lookup = m_reading.get();
     if (lookup.status == PasswordStore::NoAnswer)
         startReading(m_readAccount);

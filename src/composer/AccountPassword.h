@@ -3,6 +3,7 @@
 #include "platform/interfaces/PasswordStore.h"
 
 #include <QString>
+#include <chrono>
 #include <future>
 #include <memory>
 #include <optional>
@@ -19,9 +20,12 @@ public:
 
     // Starts looking the account's password up and returns at once.
     void startReading(const PasswordAccount& account);
-    // The answer of the read started last, waiting for it a few seconds at
-    // most: NoAnswer starts another read for the next call.
+    // The answer of the read started last, waiting for it AnswerTime at
+    // most. NoAnswer: the read goes on for the next call, or, where the
+    // keyring gave up itself, starts again.
     PasswordStore::Lookup finishReading();
+
+    static constexpr std::chrono::milliseconds AnswerTime{5000};
     // Puts the password into the keyring unless it holds it already. False
     // when it can't (no keyring, or it refused): the settings file keeps it.
     bool keep(const PasswordAccount& account, const QString& password);

@@ -10,10 +10,10 @@
 class SecretServicePasswordStore : public PasswordStore
 {
 public:
-    // A read gives up after a few seconds; a write waits longer, as it may
-    // ask the user to unlock the keyring.
-    static constexpr std::chrono::milliseconds ReadTime{5000};
-    static constexpr std::chrono::milliseconds WriteTime{30000};
+    // Any call may ask the user to unlock the keyring first, so each gets
+    // the time D-Bus gives a call.
+    static constexpr std::chrono::milliseconds ReadTime{25000};
+    static constexpr std::chrono::milliseconds WriteTime{25000};
 
     Lookup read(const PasswordAccount& account) override;
     Status write(const PasswordAccount& account, const QString& password) override;
