@@ -695,9 +695,12 @@ void frmMain::LoadSettings()
     }
     loaded.values = SettingValues();
     m_loadedSettings = loaded;
-    // An empty key: the keyring may hold the password (the window does not wait for it).
+    // An empty key: the keyring may hold the password. The window comes first.
     if (MailSettings::Password.isEmpty())
-        m_password->startReading({MailSettings::SMTPServer, MailSettings::UserName});
+        QTimer::singleShot(
+            0, this, [this, account = PasswordAccount{MailSettings::SMTPServer, MailSettings::UserName}] {
+                m_password->startReading(account);
+            });
 }
 
 void frmMain::SaveSettings()
