@@ -1,7 +1,10 @@
 // Start-up: the time from starting the program to its window's first map on
 // an X server of the benchmark's own (with a session bus), and the resident
-// memory then, beside a bare Qt window of the same size in the same run.
+// memory then, beside a bare Qt window of the same size in the same run; also
+// with an account whose password a keyring on that bus holds. The program to
+// start may be given, another build of it to compare with.
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QList>
 #include <QTemporaryDir>
@@ -90,8 +93,12 @@ struct Mapped {
 };
 
 // Starts the program and waits for the first top-level window it maps.
+// The settings of an account whose password is not in the file.
+const QByteArray AccountSettings = "[Server%20settings]\nUser%20name=bench\nPassword=\n"
+                                   "SMTP%20server=smtp.example.org\n";
+
 Mapped timeToFirstMap(const QByteArray& display, const QList<QByteArray>& environment,
-                      const std::vector<QByteArray>& program)
+                      const std::vector<QByteArray>& program, const QByteArray& settings = QByteArray())
 {
     Mapped mapped;
     xcb_connection_t* connection = xcb_connect(display.constData(), nullptr);
@@ -105,6 +112,12 @@ Mapped timeToFirstMap(const QByteArray& display, const QList<QByteArray>& enviro
 
     QTemporaryDir home;
     const QByteArray folder = QFile::encodeName(home.path());
+    if (!settings.isEmpty()) {
+        QDir(home.path()).mkpath(QStringLiteral("config/Tessaline"));
+        QFile file(home.path() + QStringLiteral("/config/Tessaline/Vellum.ini"));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(settings);
+    }
     QList<QByteArray> variables = environment;
     variables << "DISPLAY=" + display << "QT_QPA_PLATFORM=xcb"
               << "XDG_DATA_HOME=" + folder + "/data"
@@ -142,8 +155,23 @@ double median(std::vector<double> values)
 
 } // namespace
 
-int main()
+// A keyring on the bus, in a home of its own, holding the account's password.
+bool startKeyring(const QList<QByteArray>& environment, const QByteArray& home)
 {
+    QList<QByteArray> variables = environment;
+    variables << "HOME=" + home << "XDG_DATA_HOME=" + home << "XDG_RUNTIME_DIR=" + home;
+    const pid_t child = spawn(
+        {"sh", "-c",
+         "printf %s keyring | gnome-keyring-daemon --unlock --components=secrets >/dev/null && "
+         "printf %s secret | secret-tool store --label=bench host smtp.example.org service smtp user bench"},
+        variables, true);
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+int main(int argc, char** argv)
+{
+    const QByteArray vellum = argc > 1 ? QByteArray(argv[1]) : QByteArray(VELLUM_BINARY);
     pid_t server = -1;
     const QByteArray number = startHelper(
         {"Xvfb", "-displayfd", "@FD@", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, &server);
@@ -159,15 +187,20 @@ int main()
     if (!address.isEmpty())
         environment << "DBUS_SESSION_BUS_ADDRESS=" + address;
 
+    QTemporaryDir keyringHome;
+    const bool keyring =
+        !address.isEmpty() && startKeyring(environment, QFile::encodeName(keyringHome.path()));
+
     const int rounds = 21;
     std::vector<double> programTimes, programMemory, bareTimes, bareMemory, labelTimes, labelMemory;
+    std::vector<double> accountTimes, accountMemory;
     // The program's window first, for its size.
-    Mapped first = timeToFirstMap(display, environment, {VELLUM_BINARY});
+    Mapped first = timeToFirstMap(display, environment, {vellum});
     const QByteArray width = QByteArray::number(first.width);
     const QByteArray height = QByteArray::number(first.height);
     for (int round = 0; round < rounds; ++round) {
         const Mapped bare = timeToFirstMap(display, environment, {BARE_WINDOW_BINARY, width, height});
-        const Mapped program = timeToFirstMap(display, environment, {VELLUM_BINARY});
+        const Mapped program = timeToFirstMap(display, environment, {vellum});
         bareTimes.push_back(bare.milliseconds);
         bareMemory.push_back(bare.residentMiB);
         const Mapped label =
@@ -176,6 +209,11 @@ int main()
         labelMemory.push_back(label.residentMiB);
         programTimes.push_back(program.milliseconds);
         programMemory.push_back(program.residentMiB);
+        if (keyring) {
+            const Mapped account = timeToFirstMap(display, environment, {vellum}, AccountSettings);
+            accountTimes.push_back(account.milliseconds);
+            accountMemory.push_back(account.residentMiB);
+        }
     }
     stop(bus);
     stop(server);
@@ -189,7 +227,11 @@ int main()
     std::printf("| bare Qt window | %.1f | %.1f |\n", bareTime, bareResident);
     std::printf("| bare Qt window with one line of text (fonts set up) | %.1f | %.1f |\n", median(labelTimes),
                 median(labelMemory));
-    std::printf("| Vellum | %.1f | %.1f |\n\n", programTime, programResident);
+    std::printf("| Vellum | %.1f | %.1f |\n", programTime, programResident);
+    if (keyring)
+        std::printf("| Vellum, an account whose password the keyring holds | %.1f | %.1f |\n",
+                    median(accountTimes), median(accountMemory));
+    std::printf("\n");
     std::printf("Vellum: %.2fx the bare window's time (goal: at most 1.3x), %+.1f MiB (goal: at most +8)\n",
                 programTime / bareTime, programResident - bareResident);
     return 0;

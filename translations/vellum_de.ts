@@ -600,6 +600,10 @@
         <translation>Bitte zuerst den Server einrichten.</translation>
     </message>
     <message>
+        <source>The desktop&apos;s keyring didn&apos;t answer in time, so the password is unknown for this send. Please try again.</source>
+        <translation>Der Schlüsselbund der Arbeitsumgebung hat nicht rechtzeitig geantwortet, daher ist das Passwort für diesen Versand unbekannt. Bitte versuchen Sie es erneut.</translation>
+    </message>
+    <message>
         <source>The nature don&apos;t like emptiness.</source>
         <translation>Die Natur verabscheut die Leere.</translation>
     </message>
@@ -697,6 +701,10 @@
     <message>
         <source> Keep these settings </source>
         <translation> Diese Einstellungen übernehmen </translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s keyring (GNOME Keyring, KWallet, KeePassXC) would keep any password, but none took it: none is running, or it stayed locked.</source>
+        <translation>Der Schlüsselbund der Arbeitsumgebung (GNOME Keyring, KWallet, KeePassXC) würde jedes Passwort aufbewahren, aber keiner hat es angenommen: Keiner läuft, oder er blieb gesperrt.</translation>
     </message>
     <message>
         <source> Leave the settings as they were </source>

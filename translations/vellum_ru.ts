@@ -606,6 +606,10 @@
         <translation>Сначала настройте сервер.</translation>
     </message>
     <message>
+        <source>The desktop&apos;s keyring didn&apos;t answer in time, so the password is unknown for this send. Please try again.</source>
+        <translation>Связка ключей рабочего стола не ответила вовремя, поэтому пароль для этой отправки неизвестен. Попробуйте ещё раз.</translation>
+    </message>
+    <message>
         <source>The nature don&apos;t like emptiness.</source>
         <translation>Природа не терпит пустоты.</translation>
     </message>
@@ -703,6 +707,10 @@
     <message>
         <source> Keep these settings </source>
         <translation> Сохранить эти настройки </translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s keyring (GNOME Keyring, KWallet, KeePassXC) would keep any password, but none took it: none is running, or it stayed locked.</source>
+        <translation>Связка ключей рабочего стола (GNOME Keyring, KWallet, KeePassXC) сохранила бы любой пароль, но его не приняла ни одна: ни одна не запущена, или она осталась заблокированной.</translation>
     </message>
     <message>
         <source> Leave the settings as they were </source>

@@ -1,5 +1,6 @@
 #include "frmMain.h"
 
+#include "AccountPassword.h"
 #include "MailSettings.h"
 #include "MessageRecovery.h"
 #include "app/modMain.h"
@@ -13,6 +14,7 @@
 #include "platform/interfaces/ErrorReporter.h"
 #include "platform/interfaces/HistoryList.h"
 #include "platform/interfaces/MailMessage.h"
+#include "platform/interfaces/PasswordStore.h"
 #include "platform/interfaces/SettingsStore.h"
 #include "platform/interfaces/TextFileWriter.h"
 #include "platform/interfaces/UiServices.h"
@@ -71,7 +73,7 @@ QLineEdit* makeLineEdit(QWidget* parent, const char* name)
 
 } // namespace
 
-frmMain::frmMain(QWidget* parent) : QWidget(parent)
+frmMain::frmMain(QWidget* parent) : QWidget(parent), m_password(std::make_unique<AccountPassword>())
 {
     CreateControls();
     AcceptFileDrops();
@@ -563,8 +565,12 @@ void frmMain::PickHistory(HistoryList& history, QLineEdit* box)
 
 void frmMain::cmdServerSettings_Click()
 {
+    TakeKeyringPassword();
     // A fresh dialog for each opening, filled from the settings in memory.
     frmSettings dialog;
+    dialog.KeepInKeyring = [this](const PasswordAccount& account, const QString& password) {
+        return m_password->keep(account, password);
+    };
     // Saved at once, so that an end without a close keeps the new settings.
     if (dialog.exec() == QDialog::Accepted)
         SaveSettings();
@@ -692,6 +698,12 @@ void frmMain::LoadSettings()
     }
     loaded.values = SettingValues();
     m_loadedSettings = loaded;
+    // An empty key: the keyring may hold the password. The window comes first.
+    if (MailSettings::Password.isEmpty())
+        QTimer::singleShot(
+            0, this, [this, account = PasswordAccount{MailSettings::SMTPServer, MailSettings::UserName}] {
+                m_password->startReading(account);
+            });
 }
 
 void frmMain::SaveSettings()
@@ -709,12 +721,8 @@ void frmMain::SaveSettings()
                                         setting.defaultValue) != m_loadedSettings.stored[row])
             continue;
         QVariant value = values[row];
-        if (setting.storage == StoredSetting::Scrambled) {
-            // Scrambling is random: an unchanged value keeps the form it is stored in.
-            const QString plain = values[row].toString();
-            value = changedHere || plain.isEmpty() ? modPasswordCryptor::ScramblePassword(plain)
-                                                   : m_loadedSettings.stored[row];
-        }
+        if (setting.storage == StoredSetting::Scrambled)
+            value = StoredPassword(values[row].toString(), changedHere, m_loadedSettings.stored[row]);
         store->write(setting.section, setting.key, setting.kind, value, identity);
         written.stored[row] = value;
         written.values[row] = values[row];
@@ -722,6 +730,37 @@ void frmMain::SaveSettings()
     store->commit();
     // A later save compares with what this one stored.
     m_loadedSettings = written;
+}
+
+QVariant frmMain::StoredPassword(const QString& plain, bool changedHere, const QVariant& storedBefore)
+{
+    const PasswordAccount account{MailSettings::SMTPServer, MailSettings::UserName};
+    if (plain.isEmpty()) {
+        if (changedHere)
+            m_password->forget(account);
+        return modPasswordCryptor::ScramblePassword(plain);
+    }
+    if (m_password->keep(account, plain))
+        return QString();
+    // Scrambling is random: an unchanged value keeps the form it is stored in.
+    return changedHere || storedBefore.toString().isEmpty() ? modPasswordCryptor::ScramblePassword(plain)
+                                                            : storedBefore;
+}
+
+bool frmMain::TakeKeyringPassword()
+{
+    const PasswordStore::Lookup lookup = m_password->finishReading();
+    if (lookup.status == PasswordStore::NoAnswer)
+        return false;
+    if (lookup.status == PasswordStore::Found && MailSettings::Password.isEmpty()) {
+        MailSettings::Password = lookup.password;
+        // As if loaded: emptying the box later is a change that removes it.
+        const std::vector<StoredSetting>& settings = StoredSettings();
+        for (std::size_t row = 0; row < settings.size(); ++row)
+            if (settings[row].storage == StoredSetting::Scrambled)
+                m_loadedSettings.values[row] = lookup.password;
+    }
+    return true;
 }
 
 std::vector<QVariant> frmMain::SettingValues() const
@@ -771,6 +810,14 @@ void frmMain::EnableControls(bool Enabled)
 
 void frmMain::SendMail()
 {
+    if (!TakeKeyringPassword()) {
+        MessageBox::show(
+            this,
+            tr("The desktop's keyring didn't answer in time, so the password is unknown for this "
+               "send. Please try again."),
+            MessageBox::Critical);
+        return;
+    }
     if (MailSettings::MailFrom.isEmpty() || MailSettings::UserName.isEmpty() ||
         MailSettings::Password.isEmpty() || MailSettings::SMTPServer.isEmpty() ||
         MailSettings::SMTPServerPort == 0) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+class AccountPassword;
 class HistoryList;
 class MailMessage;
 class MessageRecovery;
@@ -92,6 +93,10 @@ private:
     void SaveSettings();
     // The memory side of each stored setting, in their order; the password plain.
     std::vector<QVariant> SettingValues() const;
+    // What the settings file keeps of the password: nothing where the keyring took it.
+    QVariant StoredPassword(const QString& plain, bool changedHere, const QVariant& storedBefore);
+    // Takes the password the keyring holds for the account; false when the keyring didn't answer.
+    bool TakeKeyringPassword();
     // Saves what a failure must not lose; each part on its own.
     void RescueUserData();
     // A part of the window changed: the draft follows the message.
@@ -144,6 +149,7 @@ private:
     // A failed send of this window may have reached the recipients all the same.
     bool m_mayHaveBeenDelivered = false;
 
+    std::unique_ptr<AccountPassword> m_password;
     std::unique_ptr<HistoryList> ToHistory;
     std::unique_ptr<HistoryList> SubjectHistory;
     bool SuppressKeyPress = false;

@@ -3,6 +3,7 @@
 #include "composer/MailSettings.h"
 #include "modPasswordCryptor.h"
 #include "platform/core/Support.h"
+#include "platform/interfaces/PasswordStore.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/MessageBox.h"
@@ -185,17 +186,24 @@ void frmSettings::cmdOk_Click()
         return;
     }
 
-    // The stored form holds one Windows-1251 byte per character; refuse now
-    // rather than fail when the settings are saved.
+    // The file's form holds one Windows-1251 byte per character; a password
+    // beyond it must go into the keyring now, or be refused rather than fail
+    // when the settings are saved.
     const QString unstorable = firstUnstorableCharacter(txtPassword->text());
-    if (!unstorable.isEmpty()) {
-        MessageBox::show(
-            this,
+    if (!unstorable.isEmpty() &&
+        !(KeepInKeyring &&
+          KeepInKeyring({txtSMTPServer->text(), txtUserName->text()}, txtPassword->text()))) {
+        QString refusal =
             QStringLiteral("The password can't be stored: its character \"%1\" is not in the Windows-1251 "
                            "code page, which holds Latin letters without accents, Cyrillic letters, "
                            "digits and common signs.")
-                .arg(unstorable),
-            MessageBox::Critical);
+                .arg(unstorable);
+        if (KeepInKeyring)
+            refusal +=
+                QStringLiteral("\r\n\r\n") +
+                tr("The desktop's keyring (GNOME Keyring, KWallet, KeePassXC) would keep any password, "
+                   "but none took it: none is running, or it stayed locked.");
+        MessageBox::show(this, refusal, MessageBox::Critical);
         txtPassword->setFocus(Qt::OtherFocusReason);
         ksHighlightText(txtPassword);
         return;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
+
+struct PasswordAccount;
 
 class QCheckBox;
 class QGroupBox;
@@ -29,6 +32,10 @@ public:
     QCheckBox* chkTempFilePrefix;
     QPushButton* cmdOk;
     QPushButton* cmdCancel;
+
+    // Puts a password the settings file can't hold into the desktop's
+    // keyring; false when none takes it. Unset: the file is the only place.
+    std::function<bool(const PasswordAccount& account, const QString& password)> KeepInKeyring;
 
 public slots:
     void cmdOk_Click();

@@ -1,5 +1,6 @@
 #include "TestEnvironment.h"
 #include "composer/MailSettings.h"
+#include "platform/interfaces/PasswordStore.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/MessageBox.h"
 #include "settings/frmSettings.h"
@@ -478,6 +479,47 @@ private slots:
         QVERIFY(dialog->isVisible());
         QCOMPARE(QApplication::focusWidget(), dialog->txtPassword);
         QCOMPARE(dialog->txtPassword->selectedText(), password);
+        QVERIFY(Snapshot::current() == before);
+    }
+
+    // The composer's dialog offers a password beyond the file's code page to
+    // the keyring, for the account in the boxes, before it closes.
+    void passwordBeyondTheFileGoesToTheKeyring_data()
+    {
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("keyring keeps it") << true;
+        QTest::newRow("no keyring takes it") << false;
+    }
+    void passwordBeyondTheFileGoesToTheKeyring()
+    {
+        QFETCH(bool, kept);
+        open();
+        QList<QStringList> offered;
+        dialog->KeepInKeyring = [&](const PasswordAccount& account, const QString& password) {
+            offered.append({account.server, account.userName, password});
+            return kept;
+        };
+        dialog->txtUserName->setText(QStringLiteral("vera"));
+        dialog->txtSMTPServer->setText(QStringLiteral("smtp.example.org"));
+        dialog->txtPassword->setText(QStringLiteral("pässwörd€ł"));
+        dialog->txtSMTPServerPort->setText(QStringLiteral("587"));
+        pressOk();
+
+        QCOMPARE(offered, (QList<QStringList>{{"smtp.example.org", "vera", "pässwörd€ł"}}));
+        if (kept) {
+            QVERIFY(MessageBox::shown().isEmpty());
+            QCOMPARE(MailSettings::Password, QStringLiteral("pässwörd€ł"));
+            QVERIFY(!dialog->isVisible());
+            return;
+        }
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(
+            MessageBox::shown().first().text,
+            "The password can't be stored: its character \"ä\" is not in the Windows-1251 code page, "
+            "which holds Latin letters without accents, Cyrillic letters, digits and common signs.\r\n\r\n"
+            "The desktop's keyring (GNOME Keyring, KWallet, KeePassXC) would keep any password, but none "
+            "took it: none is running, or it stayed locked.");
+        QVERIFY(dialog->isVisible());
         QVERIFY(Snapshot::current() == before);
     }
 

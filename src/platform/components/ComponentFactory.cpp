@@ -3,6 +3,7 @@
 #include "FileHistoryList.h"
 #include "IniSettingsStore.h"
 #include "MailComponent.h"
+#include "SecretServicePasswordStore.h"
 #include "StandardComponents.h"
 
 namespace
@@ -37,6 +38,11 @@ std::unique_ptr<MailMessage> ComponentFactory::createMailMessage()
 std::unique_ptr<FileDialog> ComponentFactory::createFileDialog()
 {
     return std::make_unique<QtFileDialog>();
+}
+
+std::unique_ptr<PasswordStore> ComponentFactory::createPasswordStore()
+{
+    return std::make_unique<SecretServicePasswordStore>();
 }
 
 UiServices& ComponentFactory::uiServices()

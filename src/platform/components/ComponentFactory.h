@@ -6,6 +6,7 @@ class ErrorReporter;
 class FileDialog;
 class HistoryList;
 class MailMessage;
+class PasswordStore;
 class SettingsStore;
 class TextFileWriter;
 class UiServices;
@@ -22,6 +23,7 @@ public:
     virtual std::unique_ptr<SettingsStore> createSettingsStore();
     virtual std::unique_ptr<MailMessage> createMailMessage();
     virtual std::unique_ptr<FileDialog> createFileDialog();
+    virtual std::unique_ptr<PasswordStore> createPasswordStore();
 
     // Process-wide components, created on first use and kept until exit.
     UiServices& uiServices();
