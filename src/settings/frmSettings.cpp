@@ -44,16 +44,19 @@ Control* makeControl(QWidget* parent, const char* name, int left, int top, int w
 }
 
 // The first character of the text that the stored password form cannot carry.
-QString firstUnstorableCharacter(const QString& text)
+// The place, counted in characters from 1, of the first character the
+// file's form can't hold; 0 when it holds them all. The place, not the
+// character: a message box must not show what the password box hides.
+int firstUnstorablePlace(const QString& text)
 {
-    for (qsizetype i = 0; i < text.size();) {
+    int place = 1;
+    for (qsizetype i = 0; i < text.size(); ++place) {
         const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QString character = text.mid(i, length);
-        if (!modPasswordCryptor::IsStorable(character))
-            return character;
+        if (!modPasswordCryptor::IsStorable(text.mid(i, length)))
+            return place;
         i += length;
     }
-    return QString();
+    return 0;
 }
 
 } // namespace
@@ -189,14 +192,13 @@ void frmSettings::cmdOk_Click()
     // The file's form holds one Windows-1251 byte per character; a password
     // beyond it must go into the keyring now, or be refused rather than fail
     // when the settings are saved.
-    const QString unstorable = firstUnstorableCharacter(txtPassword->text());
-    if (!unstorable.isEmpty() &&
-        !(KeepInKeyring &&
-          KeepInKeyring({txtSMTPServer->text(), txtUserName->text()}, txtPassword->text()))) {
+    const int unstorable = firstUnstorablePlace(txtPassword->text());
+    if (unstorable > 0 && !(KeepInKeyring && KeepInKeyring({txtSMTPServer->text(), txtUserName->text()},
+                                                           txtPassword->text()))) {
         QString refusal =
-            QStringLiteral("The password can't be stored: its character \"%1\" is not in the Windows-1251 "
-                           "code page, which holds Latin letters without accents, Cyrillic letters, "
-                           "digits and common signs.")
+            QStringLiteral("The password can't be stored: its character number %1 is not in the "
+                           "Windows-1251 code page, which holds Latin letters without accents, Cyrillic "
+                           "letters, digits and common signs.")
                 .arg(unstorable);
         if (KeepInKeyring)
             refusal +=

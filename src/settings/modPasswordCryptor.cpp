@@ -183,11 +183,10 @@ QString modPasswordCryptor::ScramblePassword(const QString& plain)
         if (!code)
             throw RuntimeError(
                 RuntimeError::InvalidArgument,
-                QStringLiteral("The password holds the character \"%1\" (U+%2), which can't be "
-                               "stored: only the characters of the Windows-1251 code page can (Latin "
-                               "letters without accents, Cyrillic letters, digits and common signs).")
-                    .arg(plain.at(i))
-                    .arg(plain.at(i).unicode(), 4, 16, QLatin1Char('0')));
+                // Which character is left out: an error text must not carry the password.
+                QStringLiteral("The password holds a character which can't be stored: only the "
+                               "characters of the Windows-1251 code page can (Latin letters without "
+                               "accents, Cyrillic letters, digits and common signs)."));
         const int filler = ksGetRnd(0, 255);
         stored += ksHex1(static_cast<std::uint8_t>(255 - *code));
         stored += ksHex1(static_cast<std::uint8_t>(filler));

@@ -91,13 +91,15 @@ private slots:
     void characterOutsideTheCodePageIsRefused_data()
     {
         QTest::addColumn<QString>("password");
-        QTest::newRow("emoji") << QStringLiteral("pass😀word");
-        QTest::newRow("greek") << QStringLiteral("λ");
-        QTest::newRow("german") << QStringLiteral("straße");
+        QTest::addColumn<QString>("character");
+        QTest::newRow("emoji") << QStringLiteral("pass😀word") << QStringLiteral("😀");
+        QTest::newRow("greek") << QStringLiteral("λ") << QStringLiteral("λ");
+        QTest::newRow("german") << QStringLiteral("straße") << QStringLiteral("ß");
     }
     void characterOutsideTheCodePageIsRefused()
     {
         QFETCH(QString, password);
+        QFETCH(QString, character);
         QVERIFY(!IsStorable(password));
         try {
             ScramblePassword(password);
@@ -105,6 +107,8 @@ private slots:
         } catch (const RuntimeError& error) {
             QVERIFY2(error.description().contains(QLatin1String("can't be stored")),
                      qPrintable(error.description()));
+            // An error text may reach a report: no piece of the password in it.
+            QVERIFY2(!error.description().contains(character), qPrintable(error.description()));
         }
     }
 };

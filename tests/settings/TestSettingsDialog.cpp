@@ -448,23 +448,18 @@ private slots:
     void unstorablePasswordIsRefused_data()
     {
         QTest::addColumn<QString>("password");
-        QTest::addColumn<QString>("character");
-        QTest::newRow("umlaut") << "Passwört"
-                                << "ö";
-        QTest::newRow("acute accent") << "café"
-                                      << "é";
-        QTest::newRow("Polish letter") << "łódź"
-                                       << "ł";
-        QTest::newRow("check mark") << "ok✓"
-                                    << "✓";
-        QTest::newRow("outside the basic plane") << "key😀2"
-                                                 << "😀";
+        QTest::addColumn<int>("place");
+        QTest::newRow("umlaut") << "Passwört" << 6;
+        QTest::newRow("acute accent") << "café" << 4;
+        QTest::newRow("Polish letter") << "łódź" << 1;
+        QTest::newRow("check mark") << "ok✓" << 3;
+        QTest::newRow("outside the basic plane") << "key😀2" << 4;
     }
 
     void unstorablePasswordIsRefused()
     {
         QFETCH(QString, password);
-        QFETCH(QString, character);
+        QFETCH(int, place);
         open();
         dialog->txtPassword->setText(password);
         dialog->txtSMTPServerPort->setText(QStringLiteral("587"));
@@ -472,9 +467,11 @@ private slots:
 
         QCOMPARE(MessageBox::shown().size(), 1);
         QCOMPARE(MessageBox::shown().first().text,
-                 "The password can't be stored: its character \"" + character +
-                     "\" is not in the Windows-1251 code page, which holds Latin letters without "
-                     "accents, Cyrillic letters, digits and common signs.");
+                 QStringLiteral("The password can't be stored: its character number %1 is not in the "
+                                "Windows-1251 code page, which holds Latin letters without accents, "
+                                "Cyrillic letters, digits and common signs.")
+                     .arg(place));
+        QVERIFY(!MessageBox::shown().first().text.contains(password.at(place - 1)));
         QCOMPARE(MessageBox::shown().first().style, int(MessageBox::Critical));
         QVERIFY(dialog->isVisible());
         QCOMPARE(QApplication::focusWidget(), dialog->txtPassword);
@@ -515,7 +512,7 @@ private slots:
         QCOMPARE(MessageBox::shown().size(), 1);
         QCOMPARE(
             MessageBox::shown().first().text,
-            "The password can't be stored: its character \"ä\" is not in the Windows-1251 code page, "
+            "The password can't be stored: its character number 2 is not in the Windows-1251 code page, "
             "which holds Latin letters without accents, Cyrillic letters, digits and common signs.\r\n\r\n"
             "The desktop's keyring (GNOME Keyring, KWallet, KeePassXC) would keep any password, but none "
             "took it: none is running, or it stayed locked.");
