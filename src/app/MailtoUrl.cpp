@@ -121,8 +121,11 @@ MailtoUrl MailtoUrl::parse(const QString& url)
         } else if (name == QLatin1String("body") && !haveBody) {
             result.body = cleanText(value);
             haveBody = true;
+        } else if ((name == QLatin1String("attach") || name == QLatin1String("attachment")) &&
+                   !value.isEmpty()) {
+            result.attachments.append(value);
         }
-        // Everything else (bcc, attach, attachment, in-reply-to, ...) is ignored.
+        // Everything else (bcc, in-reply-to, ...) is ignored.
     }
     result.recipients = recipients.addresses.join(QStringLiteral(", "));
     return result;
