@@ -40,6 +40,8 @@ frmConfirmFiles::frmConfirmFiles(const QStringList& named, const QString& home, 
     lstOffered->setObjectName(QStringLiteral("lstOffered"));
     lstOffered->setRootIsDecorated(false);
     lstOffered->setUniformRowHeights(true);
+    // The file's name at the end matters as much as the folders at the start.
+    lstOffered->setTextElideMode(Qt::ElideMiddle);
     lstOffered->setHeaderLabels({tr("File"), tr("Size")});
     lstOffered->header()->setStretchLastSection(false);
     lstOffered->header()->setSectionResizeMode(PathColumn, QHeaderView::Stretch);

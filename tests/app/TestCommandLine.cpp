@@ -175,6 +175,40 @@ private slots:
         QCOMPARE(text("txtMessage"), body);
     }
 
+    // The files a link names, as each kind of sender writes them; they are
+    // only offered (see filesALinkNamesWaitForTheUsersWord).
+    void linksNameFilesInEveryForm_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("body");
+
+        QTest::newRow("xdg-email")
+            << "mailto:a@x.org?attach=/home/u/Bericht%20M%C3%A4rz%202026.pdf&attach=/home/u/"
+               "scan.png&"
+            << QStringList{QStringLiteral("/home/u/Bericht März 2026.pdf"), "/home/u/scan.png"} << "";
+        QTest::newRow("the portal, unescaped")
+            << "mailto:a@x.org?subject=&body=hi&attachment=/home/u/Report & notes "
+               "2026.txt&attachment=/home/u/"
+               "Zeichnung 100%.svg"
+            << QStringList{"/home/u/Report & notes 2026.txt", "/home/u/Zeichnung 100%.svg"} << "hi";
+        QTest::newRow("KDE's URIs") << "mailto:?attach=file:///home/u/a.txt&attach=file:///home/u/b%20c.txt"
+                                    << QStringList{"file:///home/u/a.txt", "file:///home/u/b c.txt"} << "";
+        QTest::newRow("upper case, empty ones skipped")
+            << "mailto:a@x.org?ATTACH=/tmp/a&Attachment=&ATTACHMENT=%2Fetc%2Fpasswd&body=x"
+            << QStringList{"/tmp/a", "/etc/passwd"} << "x";
+        QTest::newRow("no files") << "mailto:a@x.org?subject=s" << QStringList() << "";
+    }
+    void linksNameFilesInEveryForm()
+    {
+        QFETCH(QString, url);
+        QFETCH(QStringList, files);
+        QFETCH(QString, body);
+        const MailtoUrl link = MailtoUrl::parse(url);
+        QCOMPARE(link.attachments, files);
+        QCOMPARE(link.body, body);
+    }
+
     void aMailLinkLeavesADraftLeftBehindForAStartWithoutOne()
     {
         const QString left =
