@@ -28,10 +28,8 @@ frmConfirmFiles::frmConfirmFiles(const QStringList& named, const QString& home, 
     setWindowTitle(tr("Files from a link"));
     Layout::fixClientSize(this, 6015, 4155);
 
-    lblPrompt =
-        new QLabel(tr("A mail link asks to attach these files. Only the ticked ones will be attached; "
-                      "leave out any you did not mean to send."),
-                   this);
+    lblPrompt = new QLabel(
+        tr("A mail link asks to attach these files. Only the ticked ones will be attached."), this);
     lblPrompt->setObjectName(QStringLiteral("lblPrompt"));
     lblPrompt->setWordWrap(true);
     Layout::place(lblPrompt, 180, 120, 5715, 480);
