@@ -588,8 +588,8 @@
         <translation>Hängt keine dieser Dateien an</translation>
     </message>
     <message>
-        <source>not a file that can be sent</source>
-        <translation>keine Datei, die sich senden lässt</translation>
+        <source>can&apos;t be sent</source>
+        <translation>nicht sendbar</translation>
     </message>
 </context>
 <context>

@@ -594,8 +594,8 @@
         <translation>Не вкладывает ни один из этих файлов</translation>
     </message>
     <message>
-        <source>not a file that can be sent</source>
-        <translation>этот файл нельзя отправить</translation>
+        <source>can&apos;t be sent</source>
+        <translation>нельзя отправить</translation>
     </message>
 </context>
 <context>

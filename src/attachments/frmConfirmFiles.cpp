@@ -81,7 +81,7 @@ void frmConfirmFiles::LoadOfferedFiles(const QStringList& named, const QString& 
         row->setText(PathColumn, path.isEmpty() ? name : path);
         row->setToolTip(PathColumn, row->text(PathColumn));
         if (offer == OfferedFiles::Offer::Refused) {
-            row->setText(SizeColumn, tr("not a file that can be sent"));
+            row->setText(SizeColumn, tr("can't be sent"));
             row->setFlags(Qt::ItemIsEnabled);
             row->setDisabled(true);
             continue;
