@@ -139,3 +139,14 @@ sleep 3
 shoot "$main" draft-restored.png
 xdotool key Escape
 wait "$program" || true
+
+# A mail link as a web page could make it: the files it names wait for a tick.
+mkdir -p "$work/home/Documents" "$work/home/.ssh"
+head -c 180000 /dev/urandom > "$work/home/Documents/Quarterly report.pdf"
+head -c 400 /dev/urandom > "$work/home/.ssh/id_rsa"
+HOME="$work/home" "$root/$build/src/vellum" \
+    "mailto:anna@example.org?attach=$work/home/Documents/Quarterly%20report.pdf&attach=$work/home/.ssh/id_rsa&attach=/etc/passwd&attachment=/dev/zero" &
+program=$!
+confirmation=$(wait_for_window 'Files from a link')
+shoot "$confirmation" files-from-a-link.png
+kill "$program"

@@ -538,6 +538,61 @@
     </message>
 </context>
 <context>
+    <name>frmConfirmFiles</name>
+    <message>
+        <source>Files from a link</source>
+        <translation>Dateien aus einem Link</translation>
+    </message>
+    <message>
+        <source>A mail link asks to attach these files. Only the ticked ones will be attached.</source>
+        <translation>Ein Mail-Link möchte diese Dateien anhängen. Nur die angehakten werden angehängt.</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source> Attach the ticked files </source>
+        <translation> Die angehakten Dateien anhängen </translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source> Attach none of these files </source>
+        <translation> Keine dieser Dateien anhängen </translation>
+    </message>
+    <message>
+        <source>Files the link names</source>
+        <translation>Dateien, die der Link nennt</translation>
+    </message>
+    <message>
+        <source>Space ticks or unticks the current file; Enter attaches the ticked ones</source>
+        <translation>Leertaste hakt die aktuelle Datei an oder ab; Eingabe hängt die angehakten an</translation>
+    </message>
+    <message>
+        <source>Attaches the ticked files</source>
+        <translation>Hängt die angehakten Dateien an</translation>
+    </message>
+    <message>
+        <source>Attaches none of these files</source>
+        <translation>Hängt keine dieser Dateien an</translation>
+    </message>
+    <message>
+        <source>can&apos;t be sent</source>
+        <translation>nicht sendbar</translation>
+    </message>
+</context>
+<context>
     <name>frmMain</name>
     <message>
         <source> %1 sends the message; click to choose another key </source>
@@ -907,6 +962,10 @@
     <message>
         <source>Can&apos;t create or open data folder.</source>
         <translation>Der Datenordner kann nicht erstellt oder geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Only readable regular files can be attached; these were left out.</source>
+        <translation>Nur lesbare, gewöhnliche Dateien lassen sich anhängen; diese wurden weggelassen.</translation>
     </message>
 </context>
 <context>

@@ -544,6 +544,61 @@
     </message>
 </context>
 <context>
+    <name>frmConfirmFiles</name>
+    <message>
+        <source>Files from a link</source>
+        <translation>Файлы из ссылки</translation>
+    </message>
+    <message>
+        <source>A mail link asks to attach these files. Only the ticked ones will be attached.</source>
+        <translation>Почтовая ссылка просит вложить эти файлы. Будут вложены только отмеченные.</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Размер</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source> Attach the ticked files </source>
+        <translation> Вложить отмеченные файлы </translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source> Attach none of these files </source>
+        <translation> Не вкладывать ни один из этих файлов </translation>
+    </message>
+    <message>
+        <source>Files the link names</source>
+        <translation>Файлы, названные в ссылке</translation>
+    </message>
+    <message>
+        <source>Space ticks or unticks the current file; Enter attaches the ticked ones</source>
+        <translation>Пробел отмечает текущий файл или снимает отметку; Enter вкладывает отмеченные</translation>
+    </message>
+    <message>
+        <source>Attaches the ticked files</source>
+        <translation>Вкладывает отмеченные файлы</translation>
+    </message>
+    <message>
+        <source>Attaches none of these files</source>
+        <translation>Не вкладывает ни один из этих файлов</translation>
+    </message>
+    <message>
+        <source>can&apos;t be sent</source>
+        <translation>нельзя отправить</translation>
+    </message>
+</context>
+<context>
     <name>frmMain</name>
     <message>
         <source> %1 sends the message; click to choose another key </source>
@@ -913,6 +968,10 @@
     <message>
         <source>Can&apos;t create or open data folder.</source>
         <translation>Не удаётся создать или открыть папку данных.</translation>
+    </message>
+    <message>
+        <source>Only readable regular files can be attached; these were left out.</source>
+        <translation>Вложить можно только обычные файлы, доступные для чтения; эти пропущены.</translation>
     </message>
 </context>
 <context>

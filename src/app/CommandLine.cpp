@@ -3,24 +3,74 @@
 #include "platform/core/ApplicationIdentity.h"
 #include "platform/core/Support.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
 #include <cstdio>
+
+namespace
+{
+
+const QString AttachOption = QStringLiteral("--attach=");
+
+bool isFileUri(const QString& argument)
+{
+    return argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
+}
+
+// The path as the attachment dialog would list it, from a path or a file: URI.
+QString fullPath(const QString& argument)
+{
+    if (isFileUri(argument)) {
+        const QUrl url(argument);
+        return url.isLocalFile() ? QDir::cleanPath(url.toLocalFile()) : argument;
+    }
+    return QDir::cleanPath(QFileInfo(argument).absoluteFilePath());
+}
+
+} // namespace
 
 CommandLine CommandLine::parse(const QStringList& arguments)
 {
     CommandLine result;
-    if (arguments.isEmpty())
-        return result;
-    // One argument at most: after it, any further one is the unexpected one.
-    const QString& argument = arguments.size() > 1 ? arguments.at(1) : arguments.first();
-    if (arguments.size() == 1 && argument == QLatin1String("--help")) {
-        result.action = ShowHelp;
-    } else if (arguments.size() == 1 && argument == QLatin1String("--version")) {
-        result.action = ShowVersion;
-    } else if (arguments.size() == 1 && MailtoUrl::isMailto(argument)) {
-        result.mailto = MailtoUrl::parse(argument);
-    } else {
+    const auto misused = [&result](const QString& argument) {
+        result = CommandLine();
         result.action = Misused;
         result.misusedArgument = argument;
+        return result;
+    };
+    // Help and version stand alone: after them, any further argument is the unexpected one.
+    if (!arguments.isEmpty() &&
+        (arguments.first() == QLatin1String("--help") || arguments.first() == QLatin1String("--version"))) {
+        if (arguments.size() > 1)
+            return misused(arguments.at(1));
+        result.action = arguments.first() == QLatin1String("--help") ? ShowHelp : ShowVersion;
+        return result;
+    }
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        const bool option =
+            !optionsEnded && argument.startsWith(QLatin1Char('-')) && argument != QLatin1String("-");
+        if (option && argument == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (option && argument == QLatin1String("--attach")) {
+            if (i + 1 == arguments.size())
+                return misused(argument);
+            result.files.append(fullPath(arguments.at(++i)));
+        } else if (option && argument.startsWith(AttachOption)) {
+            result.files.append(fullPath(argument.mid(AttachOption.size())));
+        } else if (option) {
+            return misused(argument);
+        } else if (!optionsEnded && !result.mailto && MailtoUrl::isMailto(argument)) {
+            result.mailto = MailtoUrl::parse(argument);
+        } else if (isFileUri(argument) || QFileInfo::exists(argument)) {
+            // What the desktop hands over for %U is a file: URI; no question is asked.
+            result.files.append(fullPath(argument));
+        } else {
+            return misused(argument);
+        }
     }
     return result;
 }
@@ -54,13 +104,18 @@ int CommandLine::answer() const
 QString CommandLine::helpText()
 {
     return QStringLiteral("Usage: vellum [mailto:URL]\n"
+                          "       vellum [mailto:URL] [--attach] FILE...\n"
                           "\n"
                           "Opens the mail composer. A mailto: link fills in its recipients (to and cc),\n"
                           "subject and body; the recipient replaces the one from the last run. Files\n"
-                          "and other headers the link names are ignored.\n"
+                          "the link names (attach=, attachment=) are listed for you to confirm before\n"
+                          "any is attached; other headers are ignored. Files given as arguments, as\n"
+                          "paths or file: URIs, are attached.\n"
                           "\n"
-                          "  --help     show this help and exit\n"
-                          "  --version  show the version and exit\n");
+                          "  --attach FILE  attach FILE (also --attach=FILE)\n"
+                          "  --             what follows are files, even if they start with -\n"
+                          "  --help         show this help and exit\n"
+                          "  --version      show the version and exit\n");
 }
 
 QString CommandLine::versionText()
@@ -73,6 +128,6 @@ QString CommandLine::versionText()
 QString CommandLine::usageText(const QString& argument)
 {
     return QStringLiteral("vellum: unexpected argument '%1'\n"
-                          "Usage: vellum [mailto:URL | --help | --version]\n")
+                          "Usage: vellum [mailto:URL] [[--attach] FILE...] | --help | --version\n")
         .arg(argument);
 }

@@ -107,8 +107,16 @@ MailtoUrl MailtoUrl::parse(const QString& url)
 
     bool haveSubject = false;
     bool haveBody = false;
+    bool lastWasFile = false;
     for (const QString& field : rest.mid(query + 1).split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
         const qsizetype equals = field.indexOf(QLatin1Char('='));
+        // The desktop portal writes file names unescaped: a piece without
+        // "=" after a file is the rest of a name with "&" in it.
+        if (equals < 0 && lastWasFile) {
+            result.attachments.last() += QLatin1Char('&') + percentDecoded(field);
+            continue;
+        }
+        lastWasFile = false;
         if (equals < 0)
             continue;
         const QString name = percentDecoded(field.left(equals)).toLower();
@@ -121,8 +129,12 @@ MailtoUrl MailtoUrl::parse(const QString& url)
         } else if (name == QLatin1String("body") && !haveBody) {
             result.body = cleanText(value);
             haveBody = true;
+        } else if ((name == QLatin1String("attach") || name == QLatin1String("attachment")) &&
+                   !value.isEmpty()) {
+            result.attachments.append(value);
+            lastWasFile = true;
         }
-        // Everything else (bcc, attach, attachment, in-reply-to, ...) is ignored.
+        // Everything else (bcc, in-reply-to, ...) is ignored.
     }
     result.recipients = recipients.addresses.join(QStringLiteral(", "));
     return result;

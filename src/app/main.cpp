@@ -30,7 +30,7 @@ int main(int argc, char* argv[])
     Translations::install(QLocale::system().uiLanguages());
     const std::jthread sessionBus(openSessionBus);
     try {
-        modMain::Main(commandLine.mailto);
+        modMain::Main(commandLine.mailto, commandLine.files);
     } catch (...) {
         LastResort::reportUnhandled(RuntimeError::fromCurrentException());
         return 1;

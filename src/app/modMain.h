@@ -2,7 +2,7 @@
 
 #include "MailtoUrl.h"
 
-#include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace modMain
@@ -12,8 +12,9 @@ namespace modMain
 // once by Main.
 extern QString DataFolder;
 
-// A mail link given on the command line starts the message.
-void Main(const std::optional<MailtoUrl>& mailto = std::nullopt);
+// A mail link given on the command line starts the message; the files given
+// beside it are attached, those the link names are offered to the user.
+void Main(const std::optional<MailtoUrl>& mailto = std::nullopt, const QStringList& files = {});
 // The data folder when it exists after the call, else the empty text after
 // telling the user.
 QString GetDataFolder();

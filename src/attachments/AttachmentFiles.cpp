@@ -15,22 +15,39 @@ namespace
 
 const std::array SystemFolders = {QLatin1String("/proc/"), QLatin1String("/sys/"), QLatin1String("/dev/")};
 
+// GNOME's file managers copy files as this list ("copy" or "cut", then one URI a line).
+const QString GnomeCopiedFiles = QStringLiteral("x-special/gnome-copied-files");
+
+QList<QUrl> offeredUrls(const QMimeData* data)
+{
+    if (!data)
+        return {};
+    if (data->hasUrls())
+        return data->urls();
+    QList<QUrl> urls;
+    if (!data->hasFormat(GnomeCopiedFiles))
+        return urls;
+    const QList<QByteArray> lines = data->data(GnomeCopiedFiles).split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines.at(i).trimmed();
+        if (!line.isEmpty())
+            urls.append(QUrl::fromEncoded(line));
+    }
+    return urls;
+}
+
 } // namespace
 
 bool AttachmentFiles::offersLocalFiles(const QMimeData* data)
 {
-    if (!data || !data->hasUrls())
-        return false;
-    const QList<QUrl> urls = data->urls();
+    const QList<QUrl> urls = offeredUrls(data);
     return std::any_of(urls.cbegin(), urls.cend(), [](const QUrl& url) { return url.isLocalFile(); });
 }
 
 QStringList AttachmentFiles::droppedFiles(const QMimeData* data)
 {
     QStringList files;
-    if (!data || !data->hasUrls())
-        return files;
-    for (const QUrl& url : data->urls()) {
+    for (const QUrl& url : offeredUrls(data)) {
         if (!url.isLocalFile())
             continue;
         const QString path = url.toLocalFile();

@@ -5,6 +5,7 @@
 #include "MessageRecovery.h"
 #include "app/modMain.h"
 #include "attachments/AttachmentFiles.h"
+#include "attachments/FilePasteEdit.h"
 #include "attachments/frmAttachments.h"
 #include "platform/components/ComponentFactory.h"
 #include "platform/components/MailComponent.h"
@@ -126,7 +127,9 @@ void frmMain::CreateControls()
     new HistoryCompleter(txtTo, HistoryCompleter::Mode::LastAddress, entriesOf(ToHistory));
     new HistoryCompleter(txtSubject, HistoryCompleter::Mode::WholeText, entriesOf(SubjectHistory));
 
-    txtMessage = new QPlainTextEdit(this);
+    auto* body = new FilePasteEdit(this);
+    connect(body, &FilePasteEdit::filesPasted, this, &frmMain::AttachFiles);
+    txtMessage = body;
     txtMessage->setObjectName(QStringLiteral("txtMessage"));
     txtMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtMessage->setTabChangesFocus(true);

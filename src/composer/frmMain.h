@@ -40,6 +40,8 @@ public:
     void StartMessage(const QString& recipients, const QString& subject, const QString& body);
     // Brings back the message a run that ended without a normal close left.
     void RestoreDraft();
+    // Adds the files the list does not hold yet, as the attachment dialog would.
+    void AttachFiles(const QStringList& files);
     // The system ends the program (a logout, a shutdown, a termination
     // signal): open dialogs are cancelled, a send in progress is stopped (no
     // stalled server may hold up a logout), then the window closes as it
@@ -81,7 +83,6 @@ private:
     // attachment dialog; other drops go on to the control under them.
     void AcceptFileDrops();
     bool HandleFileDrop(QDropEvent* event);
-    void AttachFiles(const QStringList& files);
     void ShowAttachmentCount();
 
     // A stored setting: where the store keeps it and how it reaches memory.

@@ -3,12 +3,20 @@
 #include "app/modMain.h"
 #include "platform/storage/DraftFile.h"
 
+#include "attachments/frmConfirmFiles.h"
+#include "composer/frmMain.h"
+#include "platform/ui/MessageBox.h"
+
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSettings>
+#include <QTreeWidget>
+#include <QUrl>
 #include <QWidget>
 
 // The command line as the desktop passes it: a mail link reaches the three
@@ -167,6 +175,40 @@ private slots:
         QCOMPARE(text("txtMessage"), body);
     }
 
+    // The files a link names, as each kind of sender writes them; they are
+    // only offered (see filesALinkNamesWaitForTheUsersWord).
+    void linksNameFilesInEveryForm_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("body");
+
+        QTest::newRow("xdg-email")
+            << "mailto:a@x.org?attach=/home/u/Bericht%20M%C3%A4rz%202026.pdf&attach=/home/u/"
+               "scan.png&"
+            << QStringList{QStringLiteral("/home/u/Bericht März 2026.pdf"), "/home/u/scan.png"} << "";
+        QTest::newRow("the portal, unescaped")
+            << "mailto:a@x.org?subject=&body=hi&attachment=/home/u/Report & notes "
+               "2026.txt&attachment=/home/u/"
+               "Zeichnung 100%.svg"
+            << QStringList{"/home/u/Report & notes 2026.txt", "/home/u/Zeichnung 100%.svg"} << "hi";
+        QTest::newRow("KDE's URIs") << "mailto:?attach=file:///home/u/a.txt&attach=file:///home/u/b%20c.txt"
+                                    << QStringList{"file:///home/u/a.txt", "file:///home/u/b c.txt"} << "";
+        QTest::newRow("upper case, empty ones skipped")
+            << "mailto:a@x.org?ATTACH=/tmp/a&Attachment=&ATTACHMENT=%2Fetc%2Fpasswd&body=x"
+            << QStringList{"/tmp/a", "/etc/passwd"} << "x";
+        QTest::newRow("no files") << "mailto:a@x.org?subject=s" << QStringList() << "";
+    }
+    void linksNameFilesInEveryForm()
+    {
+        QFETCH(QString, url);
+        QFETCH(QStringList, files);
+        QFETCH(QString, body);
+        const MailtoUrl link = MailtoUrl::parse(url);
+        QCOMPARE(link.attachments, files);
+        QCOMPARE(link.body, body);
+    }
+
     void aMailLinkLeavesADraftLeftBehindForAStartWithoutOne()
     {
         const QString left =
@@ -216,7 +258,12 @@ private slots:
         QTest::newRow("version") << QStringList{"--version"} << int(CommandLine::ShowVersion) << "";
         QTest::newRow("unknown option")
             << QStringList{"--compose"} << int(CommandLine::Misused) << "--compose";
-        QTest::newRow("a file") << QStringList{"/etc/passwd"} << int(CommandLine::Misused) << "/etc/passwd";
+        QTest::newRow("a missing file") << QStringList{"/nonexistent/report.pdf"} << int(CommandLine::Misused)
+                                        << "/nonexistent/report.pdf";
+        QTest::newRow("attach without a file")
+            << QStringList{"--attach"} << int(CommandLine::Misused) << "--attach";
+        QTest::newRow("an option among files")
+            << QStringList{"/etc/hostname", "-x"} << int(CommandLine::Misused) << "-x";
         QTest::newRow("an empty argument") << QStringList{""} << int(CommandLine::Misused) << "";
         QTest::newRow("another scheme")
             << QStringList{"https://x.org"} << int(CommandLine::Misused) << "https://x.org";
@@ -235,6 +282,111 @@ private slots:
         QVERIFY(!commandLine.mailto);
         QCOMPARE(commandLine.answer(), action == CommandLine::Misused ? 2 : 0);
         QVERIFY(!composer());
+    }
+
+    void filesAreTakenInEveryForm_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<bool>("link");
+
+        const QString root = QStringLiteral("<root>");
+        QTest::newRow("paths") << QStringList{"a b.txt", root + "/c.txt"}
+                               << QStringList{root + "/a b.txt", root + "/c.txt"} << false;
+        QTest::newRow("attach") << QStringList{"--attach", "a b.txt", "--attach=c.txt"}
+                                << QStringList{root + "/a b.txt", root + "/c.txt"} << false;
+        QTest::newRow("a file URI as the desktop passes it")
+            << QStringList{"file://<root>/a%20b.txt"} << QStringList{root + "/a b.txt"} << false;
+        QTest::newRow("with a link before or after")
+            << QStringList{"c.txt", "mailto:a@x.org", "--attach", "a b.txt"}
+            << QStringList{root + "/c.txt", root + "/a b.txt"} << true;
+        QTest::newRow("after --, a name like an option")
+            << QStringList{"--", "-dash.txt"} << QStringList{root + "/-dash.txt"} << false;
+        // Named explicitly, a missing file is the composer's to report.
+        QTest::newRow("attach of a missing file")
+            << QStringList{"--attach", "gone.txt"} << QStringList{root + "/gone.txt"} << false;
+        QTest::newRow("written the long way")
+            << QStringList{"./sub/../c.txt"} << QStringList{root + "/c.txt"} << false;
+    }
+    void filesAreTakenInEveryForm()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, files);
+        QFETCH(bool, link);
+        arguments.replaceInStrings(QStringLiteral("<root>"), environment->root());
+        files.replaceInStrings(QStringLiteral("<root>"), environment->root());
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(environment->root());
+        for (const char* name : {"a b.txt", "c.txt", "-dash.txt"}) {
+            QFile file(QString::fromUtf8(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QDir().mkdir(QStringLiteral("sub"));
+        const CommandLine commandLine = CommandLine::parse(arguments);
+        QDir::setCurrent(previous);
+        QCOMPARE(commandLine.action, CommandLine::Compose);
+        QCOMPARE(commandLine.files, files);
+        QCOMPARE(bool(commandLine.mailto), link);
+    }
+
+    void givenFilesAreAttachedWithoutAQuestion()
+    {
+        const QString root = environment->root();
+        for (const char* name : {"/one.txt", "/Über två.txt"}) {
+            QFile file(root + QString::fromUtf8(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("x");
+        }
+        QDir().mkdir(root + QStringLiteral("/folder"));
+        const QStringList arguments = {
+            root + QStringLiteral("/one.txt"), QStringLiteral("/dev/zero"),
+            QStringLiteral("--attach"),        root + QStringLiteral("/gone.txt"),
+            root + QStringLiteral("/folder"),  root + QStringLiteral("/Über två.txt"),
+            root + QStringLiteral("/one.txt"), QStringLiteral("mailto:b@y.org")};
+        MessageBox::clearShown();
+        const CommandLine commandLine = CommandLine::parse(arguments);
+        QCOMPARE(commandLine.action, CommandLine::Compose);
+        modMain::Main(commandLine.mailto, commandLine.files);
+        auto* window = qobject_cast<frmMain*>(composer());
+        QVERIFY(window);
+        QCOMPARE(window->Attachments,
+                 QStringList({root + QStringLiteral("/one.txt"), root + QStringLiteral("/Über två.txt")}));
+        QCOMPARE(text("txtTo"), QStringLiteral("b@y.org"));
+        // What can't be sent is named in one message, and no question is asked.
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().first().text.section(QStringLiteral("\r\n\r\n"), 0, 0),
+                 QStringLiteral("/dev/zero\n%1/gone.txt\n%1/folder").arg(root));
+        QVERIFY(!window->findChild<QDialog*>());
+    }
+
+    void filesALinkNamesWaitForTheUsersWord_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("confirmed") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void filesALinkNamesWaitForTheUsersWord()
+    {
+        QFETCH(bool, confirm);
+        const QString plain = environment->root() + QStringLiteral("/plain.txt");
+        QFile file(plain);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        start({QStringLiteral("mailto:a@x.org?attach=%1&Attachment=/dev/zero&body=hi").arg(plain)});
+        auto* window = qobject_cast<frmMain*>(composer());
+        QCOMPARE(text("txtMessage"), QStringLiteral("hi"));
+        QCOMPARE(window->Attachments, QStringList());
+        auto* confirmation = window->findChild<frmConfirmFiles*>();
+        QVERIFY(confirmation);
+        QVERIFY(confirmation->isModal());
+        QCOMPARE(confirmation->lstOffered->topLevelItemCount(), 2);
+        // Outside home: offered unticked; the user ticks it.
+        confirmation->lstOffered->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        if (confirm)
+            confirmation->cmdOk->click();
+        else
+            confirmation->cmdCancel->click();
+        QCOMPARE(window->Attachments, confirm ? QStringList{plain} : QStringList());
     }
 
     void versionNamesTheProgram()

@@ -147,8 +147,9 @@ private slots:
         QFETCH(QRect, geometry);
         ComposerFixture composer;
         QWidget* control = composer.control(name.toLatin1().constData());
+        // A control of that kind, or one that extends it (the body also takes pasted files).
         if (!kind.isEmpty())
-            QCOMPARE(QString::fromLatin1(control->metaObject()->className()), kind);
+            QVERIFY2(control->inherits(kind.toLatin1().constData()), control->metaObject()->className());
         if (auto* button = qobject_cast<QAbstractButton*>(control))
             QCOMPARE(button->text(), caption);
         if (auto* label = qobject_cast<QLabel*>(control))

@@ -1,9 +1,15 @@
 #include "ComposerFixture.h"
 #include "TestEnvironment.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QUrl>
 #include <QWindow>
 
@@ -148,6 +154,66 @@ private slots:
         auto* onButton = new QMimeData;
         onButton->setText(QStringLiteral("text"));
         QVERIFY(!dropOn(composer->button("cmdSend"), onButton));
+    }
+
+    // Files copied in a file manager and pasted into the body: the same
+    // files a drop would attach, by the key and by the context menu.
+    void copiedFilesArePastedAsAttachments_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("byMenu");
+        QTest::newRow("URI list, Ctrl+V") << "text/uri-list" << false;
+        QTest::newRow("URI list, menu") << "text/uri-list" << true;
+        QTest::newRow("GNOME's list, Ctrl+V") << "x-special/gnome-copied-files" << false;
+        QTest::newRow("GNOME's list, menu") << "x-special/gnome-copied-files" << true;
+    }
+    void copiedFilesArePastedAsAttachments()
+    {
+        QFETCH(QString, format);
+        QFETCH(bool, byMenu);
+        const QString one = makeFile(QStringLiteral("one.txt"));
+        const QString two = makeFile(QStringLiteral("zwei Äpfel.txt"));
+        QDir().mkdir(environment->root() + QStringLiteral("/folder"));
+        QByteArray list = format == QLatin1String("text/uri-list") ? QByteArray() : QByteArray("copy\n");
+        for (const QString& path : {one, environment->root() + QStringLiteral("/folder"), two, one})
+            list += QUrl::fromLocalFile(path).toEncoded() + (list.startsWith("copy") ? "\n" : "\r\n");
+        auto* data = new QMimeData;
+        data->setData(format, list);
+        data->setText(one + QLatin1Char('\n') + two);
+        QApplication::clipboard()->setMimeData(data);
+
+        QPlainTextEdit* body = composer->txtMessage();
+        body->setFocus();
+        if (byMenu) {
+            std::unique_ptr<QMenu> menu(body->createStandardContextMenu());
+            QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
+            QVERIFY(paste && paste->isEnabled());
+            paste->trigger();
+        } else {
+            QTest::keyClick(body, Qt::Key_V, Qt::ControlModifier);
+        }
+        QCOMPARE(attachments(), QStringList({one, two}));
+        QCOMPARE(caption(), QStringLiteral("A! [2]"));
+        QCOMPARE(body->toPlainText(), QString());
+    }
+
+    void copiedTextIsPastedAsText()
+    {
+        auto* data = new QMimeData;
+        data->setText(QStringLiteral("/etc/passwd"));
+        QApplication::clipboard()->setMimeData(data);
+        QTest::keyClick(composer->txtMessage(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(composer->txtMessage()->toPlainText(), QStringLiteral("/etc/passwd"));
+        QVERIFY(attachments().isEmpty());
+
+        // A folder alone is neither attached nor pasted as its address.
+        QDir().mkdir(environment->root() + QStringLiteral("/folder"));
+        auto* folder = new QMimeData;
+        folder->setUrls({QUrl::fromLocalFile(environment->root() + QStringLiteral("/folder"))});
+        QApplication::clipboard()->setMimeData(folder);
+        composer->txtMessage()->paste();
+        QCOMPARE(composer->txtMessage()->toPlainText(), QStringLiteral("/etc/passwd"));
+        QVERIFY(attachments().isEmpty());
     }
 };
 

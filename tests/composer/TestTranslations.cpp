@@ -2,11 +2,13 @@
 #include "SmtpTestServer.h"
 #include "TestMessages.h"
 #include "attachments/frmAttachments.h"
+#include "attachments/frmConfirmFiles.h"
 #include "platform/process/Translations.h"
 #include "send/frmSubject.h"
 #include "settings/frmSettings.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMap>
@@ -103,9 +105,14 @@ QList<Window> windows(ComposerFixture& composer)
                  frmSubject dialog(composer.window);
                  use(&dialog);
              }},
-            {QStringLiteral("frmAttachments"), [&composer](const auto& use) {
+            {QStringLiteral("frmAttachments"),
+             [&composer](const auto& use) {
                  QStringList attachments;
                  frmAttachments dialog(attachments, composer.window);
+                 use(&dialog);
+             }},
+            {QStringLiteral("frmConfirmFiles"), [&composer](const auto& use) {
+                 frmConfirmFiles dialog({QStringLiteral("/dev/null")}, QDir::homePath(), composer.window);
                  use(&dialog);
              }}};
 }

@@ -1,11 +1,11 @@
 #!/usr/bin/python3
 """A mail link as the desktop passes it on the command line: what it names
-fills the composer, and what it must not do (attach a file, add hidden
-recipients) never reaches the server."""
+fills the composer, and what it must not do (attach a file the user did not
+confirm, add hidden recipients) never reaches the server."""
 
 import unittest
 
-from vellum_e2e import EndToEndTest, body_text
+from vellum_e2e import CONFIRMATION_TITLE, EndToEndTest, body_text
 
 
 class MailLink(EndToEndTest):
@@ -22,6 +22,9 @@ class MailLink(EndToEndTest):
             "&subject=%D0%9F%D1%80%D0%B8%D0%B2%D0%B5%D1%82%2C%20Anna"
             "&body=Line%201%0D%0ALine%202%20%E2%80%94%201+1"
             f"&attach={secret}&attachment=file://{secret}")
+        # The files it names wait for the user's word: Esc attaches none.
+        confirmation = self.display.wait_window(CONFIRMATION_TITLE)
+        self.display.dismiss(confirmation, "Escape", back_to=program.main)
         program.set_up_server(self.server)
         program.click("cmdSend")
         self.assertEnded(program)

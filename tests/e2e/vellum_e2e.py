@@ -41,6 +41,7 @@ PROMPT_TITLE = "Subject is missing (you still can leave it blank)"
 BOX_TITLE = "Kestrel - Vellum"  # message boxes without a caption of their own
 ABOUT_TITLE = "About Kestrel - Vellum"
 FILE_DIALOG_TITLE = "Open"
+CONFIRMATION_TITLE = "Files from a link"
 
 # Designed positions (left, top, width, height in twips, relative to the
 # window's client area) of the controls the tests use.

@@ -41,7 +41,7 @@ done
 # The desktop entry: valid, and what makes it the mail link handler.
 desktop="$share/applications/$id.desktop"
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $id.desktop"
-for line in "Exec=vellum %u" "Categories=Network;Email;" "MimeType=x-scheme-handler/mailto;" "Icon=$id" "Type=Application"; do
+for line in "Exec=vellum %U" "Categories=Network;Email;" "MimeType=x-scheme-handler/mailto;" "Icon=$id" "Type=Application"; do
     grep -qxF "$line" "$desktop" || fail "$id.desktop lacks the line '$line'"
 done
 echo "desktop entry: valid"
@@ -84,3 +84,14 @@ mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
 xdg-mime default "$id.desktop" x-scheme-handler/mailto
 [ "$(xdg-mime query default x-scheme-handler/mailto)" = "$id.desktop" ] || fail "xdg-mime does not take the entry"
 echo "xdg-mime: $id.desktop handles mailto:"
+
+# Files are handed to it (%U), yet it opens no kind of file: a double-click
+# on a document must never start a composer.
+[ "$(grep -c '^MimeType=' "$desktop")" = 1 ] || fail "$id.desktop has more than one MimeType line"
+update-desktop-database "$share/applications"
+grep -F "$id.desktop" "$share/applications/mimeinfo.cache" | grep -qvx "x-scheme-handler/mailto=$id.desktop;" &&
+    fail "the entry is offered for files: $(grep -F "$id.desktop" "$share/applications/mimeinfo.cache")"
+for type in application/pdf text/plain image/png application/octet-stream inode/directory; do
+    [ "$(xdg-mime query default "$type")" != "$id.desktop" ] || fail "$id.desktop opens $type"
+done
+echo "desktop entry: takes files, opens none"
