@@ -7,8 +7,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QNetworkDatagram>
+#include <QPushButton>
 #include <QUdpSocket>
 
 namespace
