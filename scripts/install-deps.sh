@@ -15,7 +15,7 @@ packages=(
     qt6-wayland sway wtype grim
     dbus at-spi2-core python3-pyatspi
     fonts-dejavu-core fonts-liberation
-    xdg-utils iproute2
+    xdg-utils iproute2 dnsmasq-base
     desktop-file-utils appstream dpkg-dev file man-db
 )
 if [ "${1:-}" = "--fuzz" ]; then
