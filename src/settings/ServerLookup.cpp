@@ -4,6 +4,7 @@
 
 #include <QDnsLookup>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
@@ -37,6 +38,8 @@ ServerLookup::ServerLookup(QObject* parent)
 {
     m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     m_network->setStrictTransportSecurityEnabled(false);
+    // The domain goes to its own hosts only, never through a third party.
+    m_network->setProxy(QNetworkProxy::NoProxy);
     m_timeLimit->setSingleShot(true);
     m_timeLimit->setInterval(TimeLimitMilliseconds);
     connect(m_timeLimit, &QTimer::timeout, this, [this] { decide(true); });

@@ -272,7 +272,8 @@ void frmSettings::ServerLookup_Found(const ServerLookup::Result& result)
     if (!m_portTouched) {
         m_loading = true;
         txtSMTPServerPort->setText(QString::number(result.settings.port));
-        chkUseSSL->setChecked(result.settings.implicitTls);
+        // Ticked for STARTTLS too: the send secures any port but 465 with STARTTLS.
+        chkUseSSL->setChecked(true);
         m_loading = false;
     }
     if (txtUserName->text().isEmpty())

@@ -96,6 +96,7 @@ private slots:
         QTest::addColumn<QString>("userName");
         QTest::addColumn<QString>("said");
 
+        // STARTTLS on 587 is the SSL box ticked too.
         QTest::newRow("Gmail, implicit TLS")
             << "ann@gmail.com"
             << ""
@@ -107,13 +108,13 @@ private slots:
             << "Ann <ann@Outlook.com>"
             << ""
             << "smtp-mail.outlook.com"
-            << "587" << false << "ann@Outlook.com"
+            << "587" << true << "ann@Outlook.com"
             << "Settings for outlook.com from the known providers (Outlook.com). Outlook.com may refuse "
                "passwords from mail programs.";
         QTest::newRow("a typed user name is kept") << "ann@gmx.de"
                                                    << "ann.k"
                                                    << "mail.gmx.net"
-                                                   << "587" << false << "ann.k"
+                                                   << "587" << true << "ann.k"
                                                    << "Settings for gmx.de from the known providers (GMX).";
     }
     void knownProviderFillsTheEmptyBoxes()
