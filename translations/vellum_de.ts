@@ -874,6 +874,14 @@
         <source>%1 may refuse passwords from mail programs.</source>
         <translation>%1 lehnt Passwörter aus E-Mail-Programmen womöglich ab.</translation>
     </message>
+    <message>
+        <source>Settings found</source>
+        <translation>Gefundene Einstellungen</translation>
+    </message>
+    <message>
+        <source>What was found from the sender address</source>
+        <translation>Was anhand der Absenderadresse gefunden wurde</translation>
+    </message>
 </context>
 <context>
     <name>frmSubject</name>

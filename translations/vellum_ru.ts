@@ -880,6 +880,14 @@
         <source>%1 may refuse passwords from mail programs.</source>
         <translation>%1 может не принимать пароли от почтовых программ.</translation>
     </message>
+    <message>
+        <source>Settings found</source>
+        <translation>Найденные настройки</translation>
+    </message>
+    <message>
+        <source>What was found from the sender address</source>
+        <translation>Что найдено по адресу отправителя</translation>
+    </message>
 </context>
 <context>
     <name>frmSubject</name>

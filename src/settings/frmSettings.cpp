@@ -154,6 +154,8 @@ void frmSettings::DescribeControls()
                             tr("Starts the names of the local message copies with ~$"));
     Accessibility::describe(cmdOk, cmdOk->text(), tr("Keeps the settings and closes"));
     Accessibility::describe(cmdCancel, cmdCancel->text(), tr("Closes without changing the settings"));
+    // Named after what it says once it says something.
+    Accessibility::describe(lblFound, tr("Settings found"), tr("What was found from the sender address"));
 }
 
 void frmSettings::Form_Load()
@@ -279,6 +281,7 @@ void frmSettings::ServerLookup_Found(const ServerLookup::Result& result)
     if (txtUserName->text().isEmpty())
         txtUserName->setText(result.settings.userName.isEmpty() ? result.mailbox : result.settings.userName);
     lblFound->setText(DescribeFound(result));
+    lblFound->setAccessibleName(lblFound->text());
     lblFound->show();
 }
 
