@@ -271,7 +271,10 @@ void frmSettings::ServerLookup_Found(const ServerLookup::Result& result)
         txtMailFrom->text().trimmed() != result.address)
         return;
     txtSMTPServer->setText(result.settings.host);
-    if (!m_portTouched) {
+    // A port other than the standard one was chosen by the user, in this
+    // dialog or before; the SSL box goes with it.
+    const QString port = ksTrimEx(txtSMTPServerPort->text());
+    if (!m_portTouched && (port.isEmpty() || port == QString::number(StandardPort))) {
         m_loading = true;
         txtSMTPServerPort->setText(QString::number(result.settings.port));
         // Ticked for STARTTLS too: the send secures any port but 465 with STARTTLS.

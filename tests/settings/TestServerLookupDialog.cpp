@@ -218,14 +218,23 @@ private slots:
         QVERIFY(!dialog->lblFound->isVisible());
     }
 
+    void aPortTheUserSetStaysWithItsSSL_data()
+    {
+        QTest::addColumn<bool>("typedNow");
+        QTest::newRow("typed in the dialog") << true;
+        QTest::newRow("kept from before") << false;
+    }
     void aPortTheUserSetStaysWithItsSSL()
     {
-        MailSettings::SMTPServerPort = 2525;
+        QFETCH(bool, typedNow);
+        MailSettings::SMTPServerPort = typedNow ? 2525 : 2526;
         open();
-        dialog->txtSMTPServerPort->setFocus();
-        QTest::keyClick(dialog->txtSMTPServerPort, Qt::Key_End);
-        QTest::keyClick(dialog->txtSMTPServerPort, Qt::Key_Backspace);
-        QTest::keyClick(dialog->txtSMTPServerPort, Qt::Key_6);
+        if (typedNow) {
+            dialog->txtSMTPServerPort->setFocus();
+            QTest::keyClick(dialog->txtSMTPServerPort, Qt::Key_End);
+            QTest::keyClick(dialog->txtSMTPServerPort, Qt::Key_Backspace);
+            QTest::keyClick(dialog->txtSMTPServerPort, Qt::Key_6);
+        }
         leaveSenderBox(QStringLiteral("ann@gmail.com"));
         waitForLookup();
         QCOMPARE(dialog->txtSMTPServer->text(), QStringLiteral("smtp.gmail.com"));
