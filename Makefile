@@ -51,15 +51,16 @@ sanitize-test: deps
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 FUZZ_ASAN_OPTIONS = malloc_context_size=2:quarantine_size_mb=16
-FUZZ_TARGETS = fuzz_mail_link fuzz_address_list fuzz_history_file fuzz_draft_file
+FUZZ_TARGETS = fuzz_mail_link fuzz_address_list fuzz_history_file fuzz_draft_file fuzz_autoconfig_document
 fuzz:
 	bash scripts/install-deps.sh --fuzz
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	for target in $(FUZZ_TARGETS); do \
 		mkdir -p $(FUZZ_BUILD)/corpus/$$target && \
+		dictionary=$(CURDIR)/tests/fuzz/$$target.dict; \
 		(cd $(FUZZ_BUILD) && ASAN_OPTIONS=$(FUZZ_ASAN_OPTIONS) ./$$target -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
-			corpus/$$target $(CURDIR)/tests/fuzz/seeds/$$target) || exit 1; \
+			$$([ -f $$dictionary ] && echo -dict=$$dictionary) corpus/$$target $(CURDIR)/tests/fuzz/seeds/$$target) || exit 1; \
 	done
 
 bench: build

@@ -16,7 +16,7 @@ packages=(
     qt6-wayland sway wtype grim
     dbus at-spi2-core python3-pyatspi
     fonts-dejavu-core fonts-liberation
-    xdg-utils xclip libglib2.0-bin python3-gi xdg-desktop-portal xdg-desktop-portal-gtk
+    xdg-utils xclip libglib2.0-bin python3-gi xdg-desktop-portal xdg-desktop-portal-gtk iproute2 dnsmasq-base
     desktop-file-utils appstream dpkg-dev file man-db
 )
 if [ "${1:-}" = "--fuzz" ]; then

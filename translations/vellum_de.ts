@@ -416,6 +416,14 @@
         <source>The address &lt;%1&gt; contains characters outside ASCII, and the server does not take such addresses (it does not offer SMTPUTF8). Use another address or another server.</source>
         <translation>Die Adresse &lt;%1&gt; enthält Zeichen außerhalb von ASCII, und der Server nimmt solche Adressen nicht an (er bietet SMTPUTF8 nicht an). Verwenden Sie eine andere Adresse oder einen anderen Server.</translation>
     </message>
+    <message>
+        <source>Gmail takes an app password here, not the account&apos;s password: turn on 2-Step Verification for the Google account, make an app password at https://myaccount.google.com/apppasswords and type it into the settings as the password.</source>
+        <translation>Gmail nimmt hier ein App-Passwort an, nicht das Passwort des Kontos: Aktivieren Sie die Bestätigung in zwei Schritten für das Google-Konto, erstellen Sie unter https://myaccount.google.com/apppasswords ein App-Passwort und tragen Sie es in den Einstellungen als Passwort ein.</translation>
+    </message>
+    <message>
+        <source>Microsoft no longer accepts the account&apos;s password from mail programs here (or the organisation has turned password logins off). The account needs a sign-in through Microsoft, which this program does not offer yet; an organisation&apos;s administrator can allow SMTP AUTH for the mailbox.</source>
+        <translation>Microsoft nimmt das Passwort des Kontos hier nicht mehr von E-Mail-Programmen an (oder die Organisation hat die Anmeldung mit Passwort abgeschaltet). Das Konto braucht eine Anmeldung über Microsoft, die dieses Programm noch nicht bietet; der Administrator einer Organisation kann SMTP AUTH für das Postfach erlauben.</translation>
+    </message>
 </context>
 <context>
     <name>SpellChecking</name>
@@ -904,6 +912,38 @@
     <message>
         <source>Set port to standard value %1.</source>
         <translation>Port auf den Standardwert %1 setzen.</translation>
+    </message>
+    <message>
+        <source>Settings for %1 found in its autoconfig document.</source>
+        <translation>Einstellungen für %1 im Autoconfig-Dokument der Domain gefunden.</translation>
+    </message>
+    <message>
+        <source>Settings for %1 found in its DNS records.</source>
+        <translation>Einstellungen für %1 in den DNS-Einträgen der Domain gefunden.</translation>
+    </message>
+    <message>
+        <source>Settings for %1 found: its mail is handled by %2 (%3).</source>
+        <translation>Einstellungen für %1 gefunden: Die E-Mail der Domain läuft über %2 (%3).</translation>
+    </message>
+    <message>
+        <source>Settings for %1 from the known providers (%2).</source>
+        <translation>Einstellungen für %1 aus der Liste bekannter Anbieter (%2).</translation>
+    </message>
+    <message>
+        <source>%1 needs an app password here, not the account&apos;s password.</source>
+        <translation>%1 verlangt hier ein App-Passwort, nicht das Passwort des Kontos.</translation>
+    </message>
+    <message>
+        <source>%1 may refuse passwords from mail programs.</source>
+        <translation>%1 lehnt Passwörter aus E-Mail-Programmen womöglich ab.</translation>
+    </message>
+    <message>
+        <source>Settings found</source>
+        <translation>Gefundene Einstellungen</translation>
+    </message>
+    <message>
+        <source>What was found from the sender address</source>
+        <translation>Was anhand der Absenderadresse gefunden wurde</translation>
     </message>
 </context>
 <context>

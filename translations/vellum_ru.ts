@@ -422,6 +422,14 @@
         <source>The address &lt;%1&gt; contains characters outside ASCII, and the server does not take such addresses (it does not offer SMTPUTF8). Use another address or another server.</source>
         <translation>Адрес &lt;%1&gt; содержит символы вне ASCII, а сервер не принимает такие адреса (он не поддерживает SMTPUTF8). Используйте другой адрес или другой сервер.</translation>
     </message>
+    <message>
+        <source>Gmail takes an app password here, not the account&apos;s password: turn on 2-Step Verification for the Google account, make an app password at https://myaccount.google.com/apppasswords and type it into the settings as the password.</source>
+        <translation>Gmail принимает здесь пароль приложения, а не пароль аккаунта: включите двухэтапную аутентификацию в аккаунте Google, создайте пароль приложения на странице https://myaccount.google.com/apppasswords и введите его в настройках как пароль.</translation>
+    </message>
+    <message>
+        <source>Microsoft no longer accepts the account&apos;s password from mail programs here (or the organisation has turned password logins off). The account needs a sign-in through Microsoft, which this program does not offer yet; an organisation&apos;s administrator can allow SMTP AUTH for the mailbox.</source>
+        <translation>Microsoft больше не принимает здесь пароль аккаунта от почтовых программ (или организация отключила вход по паролю). Для этого аккаунта нужен вход через Microsoft, которого в этой программе пока нет; администратор организации может разрешить SMTP AUTH для почтового ящика.</translation>
+    </message>
 </context>
 <context>
     <name>SpellChecking</name>
@@ -910,6 +918,38 @@
     <message>
         <source>Set port to standard value %1.</source>
         <translation>Установить стандартный порт %1.</translation>
+    </message>
+    <message>
+        <source>Settings for %1 found in its autoconfig document.</source>
+        <translation>Настройки для %1 найдены в документе autoconfig домена.</translation>
+    </message>
+    <message>
+        <source>Settings for %1 found in its DNS records.</source>
+        <translation>Настройки для %1 найдены в DNS-записях домена.</translation>
+    </message>
+    <message>
+        <source>Settings for %1 found: its mail is handled by %2 (%3).</source>
+        <translation>Настройки для %1 найдены: почту домена обслуживает %2 (%3).</translation>
+    </message>
+    <message>
+        <source>Settings for %1 from the known providers (%2).</source>
+        <translation>Настройки для %1 из списка известных почтовых служб (%2).</translation>
+    </message>
+    <message>
+        <source>%1 needs an app password here, not the account&apos;s password.</source>
+        <translation>%1 требует здесь пароль приложения, а не пароль аккаунта.</translation>
+    </message>
+    <message>
+        <source>%1 may refuse passwords from mail programs.</source>
+        <translation>%1 может не принимать пароли от почтовых программ.</translation>
+    </message>
+    <message>
+        <source>Settings found</source>
+        <translation>Найденные настройки</translation>
+    </message>
+    <message>
+        <source>What was found from the sender address</source>
+        <translation>Что найдено по адресу отправителя</translation>
     </message>
 </context>
 <context>

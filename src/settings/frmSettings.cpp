@@ -103,6 +103,12 @@ void frmSettings::CreateControls()
     cmdOk->setToolTip(tr(" Keep these settings "));
     cmdCancel->setToolTip(tr(" Leave the settings as they were "));
     cmdOk->setDefault(true);
+    // Beside the buttons, where the dialog has room; off the tab chain.
+    lblFound = makeControl<QLabel>(this, "lblFound", 120, 3900, 2790, 660);
+    lblFound->setWordWrap(true);
+    lblFound->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lblFound->setTextFormat(Qt::PlainText);
+    lblFound->hide();
 
     txtPassword->setEchoMode(QLineEdit::Password);
     // One asterisk per character, whatever the style's own mask character.
@@ -122,6 +128,13 @@ void frmSettings::CreateControls()
     connect(cmdOk, &QPushButton::clicked, this, &frmSettings::cmdOk_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmSettings::cmdCancel_Click);
     connect(chkUseSSL, &QCheckBox::toggled, this, &frmSettings::chkUseSSL_Click);
+
+    m_serverLookup = new ServerLookup(this);
+    connect(m_serverLookup, &ServerLookup::found, this, &frmSettings::ServerLookup_Found);
+    // A late answer fills nothing once the dialog closed.
+    connect(this, &QDialog::finished, m_serverLookup, &ServerLookup::cancel);
+    connect(txtSMTPServerPort, &QLineEdit::textEdited, this, [this] { m_portTouched = true; });
+    connect(chkUseSSL, &QCheckBox::clicked, this, [this] { m_portTouched = true; });
 }
 
 void frmSettings::DescribeControls()
@@ -145,6 +158,8 @@ void frmSettings::DescribeControls()
                             tr("Starts the names of the local message copies with ~$"));
     Accessibility::describe(cmdOk, cmdOk->text(), tr("Keeps the settings and closes"));
     Accessibility::describe(cmdCancel, cmdCancel->text(), tr("Closes without changing the settings"));
+    // Named after what it says once it says something.
+    Accessibility::describe(lblFound, tr("Settings found"), tr("What was found from the sender address"));
 }
 
 void frmSettings::Form_Load()
@@ -163,6 +178,7 @@ void frmSettings::Form_Load()
     m_loading = false;
 
     txtMailFrom->setFocus(Qt::OtherFocusReason);
+    LookUpServer();
 }
 
 int frmSettings::ParsePort(const QString& text)
@@ -244,6 +260,77 @@ void frmSettings::txtMailFrom_GotFocus()
     ksHighlightText(txtMailFrom);
 }
 
+void frmSettings::txtMailFrom_LostFocus()
+{
+    LookUpServer();
+}
+
+void frmSettings::LookUpServer()
+{
+    if (!ksTrimEx(txtSMTPServer->text()).isEmpty() || ServerLookup::domainOf(txtMailFrom->text()).isEmpty())
+        return;
+    lblFound->hide();
+    m_serverLookup->start(txtMailFrom->text());
+}
+
+void frmSettings::ServerLookup_Found(const ServerLookup::Result& result)
+{
+    // The answer is unchecked data: it only fills boxes the user left empty
+    // and sees before pressing Ok, for the address still in the box.
+    if (!isVisible() || !ksTrimEx(txtSMTPServer->text()).isEmpty() ||
+        txtMailFrom->text().trimmed() != result.address)
+        return;
+    txtSMTPServer->setText(result.settings.host);
+    // A port other than the standard one was chosen by the user, in this
+    // dialog or before; the SSL box goes with it.
+    const QString port = ksTrimEx(txtSMTPServerPort->text());
+    if (!m_portTouched && (port.isEmpty() || port == QString::number(StandardPort))) {
+        m_loading = true;
+        txtSMTPServerPort->setText(QString::number(result.settings.port));
+        // Ticked for STARTTLS too: the send secures any port but 465 with STARTTLS.
+        chkUseSSL->setChecked(true);
+        m_loading = false;
+    }
+    if (txtUserName->text().isEmpty())
+        txtUserName->setText(result.settings.userName.isEmpty() ? result.mailbox : result.settings.userName);
+    lblFound->setText(DescribeFound(result));
+    lblFound->setAccessibleName(lblFound->text());
+    lblFound->show();
+}
+
+QString frmSettings::DescribeFound(const ServerLookup::Result& result)
+{
+    QString found;
+    switch (result.source) {
+    case ServerLookup::Source::AutoconfigDocument:
+        found = tr("Settings for %1 found in its autoconfig document.").arg(result.domain);
+        break;
+    case ServerLookup::Source::ServiceRecords:
+        found = tr("Settings for %1 found in its DNS records.").arg(result.domain);
+        break;
+    case ServerLookup::Source::MailExchanger:
+        found = tr("Settings for %1 found: its mail is handled by %2 (%3).")
+                    .arg(result.domain, result.providerName, result.mailExchanger);
+        break;
+    case ServerLookup::Source::ProviderTable:
+        found = tr("Settings for %1 from the known providers (%2).").arg(result.domain, result.providerName);
+        break;
+    }
+    switch (result.requirement) {
+    case ProviderTable::Requirement::Nothing:
+        break;
+    case ProviderTable::Requirement::AppPassword:
+        found += QLatin1Char(' ') +
+                 tr("%1 needs an app password here, not the account's password.").arg(result.providerName);
+        break;
+    case ProviderTable::Requirement::NoPasswordLogin:
+        found +=
+            QLatin1Char(' ') + tr("%1 may refuse passwords from mail programs.").arg(result.providerName);
+        break;
+    }
+    return found;
+}
+
 void frmSettings::txtUserName_GotFocus()
 {
     ksHighlightText(txtUserName);
@@ -270,6 +357,8 @@ bool frmSettings::eventFilter(QObject* watched, QEvent* event)
     if (!box)
         return QDialog::eventFilter(watched, event);
 
+    if (event->type() == QEvent::FocusOut && box == txtMailFrom)
+        txtMailFrom_LostFocus();
     if (event->type() == QEvent::FocusIn) {
         if (box == txtMailFrom)
             txtMailFrom_GotFocus();

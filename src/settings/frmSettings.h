@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ServerLookup.h"
+
 #include <QDialog>
 #include <functional>
 
@@ -32,6 +34,8 @@ public:
     QCheckBox* chkTempFilePrefix;
     QPushButton* cmdOk;
     QPushButton* cmdCancel;
+    // What a lookup from the sender address found; hidden until one did.
+    QLabel* lblFound;
 
     // Puts a password the settings file can't hold into the desktop's
     // keyring; false when none takes it. Unset: the file is the only place.
@@ -42,6 +46,7 @@ public slots:
     void cmdCancel_Click();
     void chkUseSSL_Click();
     void txtMailFrom_GotFocus();
+    void txtMailFrom_LostFocus();
     void txtUserName_GotFocus();
     void txtPassword_GotFocus();
     void txtSMTPServer_GotFocus();
@@ -56,9 +61,16 @@ private:
     void DescribeControls();
     // The port text as a usable port, or 0 when it is not one.
     static int ParsePort(const QString& text);
+    // Asks for the sender's submission settings when the server box is empty.
+    void LookUpServer();
+    void ServerLookup_Found(const ServerLookup::Result& result);
+    static QString DescribeFound(const ServerLookup::Result& result);
 
     bool m_loading = false;
     // A text box that got the focus by a mouse press, whose release would
     // otherwise drop the selection the focus handler made.
     QLineEdit* m_clickFocused = nullptr;
+    ServerLookup* m_serverLookup = nullptr;
+    // The port and SSL boxes as the user left them: a lookup fills them only untouched.
+    bool m_portTouched = false;
 };

@@ -290,6 +290,11 @@ class Display:
 _certificate = None
 
 
+# Host names the certificate is valid for besides 127.0.0.1 and localhost;
+# a test sets them before anything asks for the certificate.
+CERTIFICATE_NAMES = []
+
+
 def certificate():
     """A self-signed certificate for 127.0.0.1 that serves as its own CA,
     made once per test process: (certificate file, key file)."""
@@ -300,7 +305,8 @@ def certificate():
         pem, key = folder / "server.pem", folder / "server.key"
         subprocess.run(["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
                         "-nodes", "-days", "7", "-subj", "/CN=127.0.0.1",
-                        "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost",
+                        "-addext", "subjectAltName=" + ",".join(["IP:127.0.0.1", "DNS:localhost"] +
+                                                                     [f"DNS:{name}" for name in CERTIFICATE_NAMES]),
                         "-addext", "basicConstraints=critical,CA:TRUE",
                         "-addext", "keyUsage=critical,digitalSignature,keyCertSign",
                         "-addext", "extendedKeyUsage=serverAuth",
@@ -417,11 +423,24 @@ class Home:
 
 
 def _trust_store(work):
-    """A folder to stand in for the system's certificate store: the test CA only."""
+    """A folder to stand in for the system's certificate store: the test CA only,
+    as the bundle libcurl reads and under its hashed name, which Qt looks up."""
     folder = Path(work) / "trusted"
     folder.mkdir(exist_ok=True)
     shutil.copy(certificate()[0], folder / "ca-certificates.crt")
+    subject_hash = subprocess.run(["openssl", "x509", "-hash", "-noout", "-in", str(certificate()[0])],
+                                  check=True, stdin=subprocess.DEVNULL, capture_output=True, text=True)
+    shutil.copy(certificate()[0], folder / (subject_hash.stdout.strip() + ".0"))
     return folder
+
+
+def _resolver_file(work):
+    """The program's resolv.conf: the loopback address only, so that a lookup
+    from the sender address never leaves the machine (a test may run its own
+    DNS server there, in a network namespace of its own)."""
+    path = Path(work) / "resolv.conf"
+    path.write_text("nameserver 127.0.0.1\noptions timeout:2 attempts:1\n", encoding="ascii")
+    return path
 
 
 # With VELLUM_E2E_NO_DICTIONARIES naming an empty folder, the program runs
@@ -454,11 +473,12 @@ class Vellum:
                             "DBUS_SESSION_BUS_ADDRESS": "disabled:", "NO_AT_BRIDGE": "1"})
         environment.update(display.environment())
         environment.update(extra_environment or {})
+        environment.setdefault("VELLUM_E2E_RESOLVER", str(_resolver_file(work)))
         command = command or [os.environ["VELLUM"]]
         self.process = _spawn(
             ["unshare", "--mount", "--map-root-user", "--", "/bin/sh", "-c",
-             'mount --bind "$0" /etc/ssl/certs && ' + _HIDE_DICTIONARIES +
-             'exec setpriv --bounding-set=-all --inh-caps=-all -- "$@"',
+             'mount --bind "$0" /etc/ssl/certs && mount --bind "$VELLUM_E2E_RESOLVER" /etc/resolv.conf && ' +
+             _HIDE_DICTIONARIES + 'exec setpriv --bounding-set=-all --inh-caps=-all -- "$@"',
              str(_trust_store(work)), *command, *arguments],
             self.log, env=environment, cwd=str(home.home))
         wait_until(lambda: self.display.windows(MAIN_TITLE) or not self.running(), "the composer window")

@@ -3,6 +3,7 @@
 #include "TestMessages.h"
 #include "platform/core/RuntimeError.h"
 #include "platform/mail/SmtpMailMessage.h"
+#include "platform/process/Translations.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -155,6 +156,107 @@ private slots:
         }
         QVERIFY2(waited <= (namedSeconds + 2) * 1000, qPrintable(QStringLiteral("waited %1 ms").arg(waited)));
         QCOMPARE(server.receivedMessages().size(), delivered ? 1 : 0);
+    }
+
+    // A big provider's refusal of a password login keeps the server's words
+    // and adds what the provider wants instead, in the user's language.
+    void providersRefusalsSayWhatTheProviderNeeds_data()
+    {
+        QTest::addColumn<QString>("reply");      // as the server sends it, lines apart by "\n"
+        QTest::addColumn<QString>("shownReply"); // as the failure quotes it
+        QTest::addColumn<QString>("advice");     // English, German, Russian, apart by "|"
+
+        const QString gmail = QStringLiteral(
+            "Gmail takes an app password here, not the account's password: turn on 2-Step Verification for "
+            "the Google account, make an app password at https://myaccount.google.com/apppasswords and type "
+            "it into the settings as the password.|"
+            "Gmail nimmt hier ein App-Passwort an, nicht das Passwort des Kontos: Aktivieren Sie die "
+            "Bestätigung in zwei Schritten für das Google-Konto, erstellen Sie unter "
+            "https://myaccount.google.com/apppasswords ein App-Passwort und tragen Sie es in den "
+            "Einstellungen als Passwort ein.|"
+            "Gmail принимает здесь пароль приложения, а не пароль аккаунта: включите двухэтапную "
+            "аутентификацию в аккаунте Google, создайте пароль приложения на странице "
+            "https://myaccount.google.com/apppasswords и введите его в настройках как пароль.");
+        const QString microsoft = QStringLiteral(
+            "Microsoft no longer accepts the account's password from mail programs here (or the organisation "
+            "has turned password logins off). The account needs a sign-in through Microsoft, which this "
+            "program does not offer yet; an organisation's administrator can allow SMTP AUTH for the "
+            "mailbox.|"
+            "Microsoft nimmt das Passwort des Kontos hier nicht mehr von E-Mail-Programmen an (oder die "
+            "Organisation hat die Anmeldung mit Passwort abgeschaltet). Das Konto braucht eine Anmeldung "
+            "über Microsoft, die dieses Programm noch nicht bietet; der Administrator einer Organisation "
+            "kann SMTP AUTH für das Postfach erlauben.|"
+            "Microsoft больше не принимает здесь пароль аккаунта от почтовых программ (или организация "
+            "отключила вход по паролю). Для этого аккаунта нужен вход через Microsoft, которого в этой "
+            "программе пока нет; администратор организации может разрешить SMTP AUTH для почтового ящика.");
+
+        QTest::newRow("Gmail 535-5.7.8")
+            << QStringLiteral("535-5.7.8 Username and Password not accepted. For more information, go to\n"
+                              "535 5.7.8  https://support.google.com/mail/?p=BadCredentials "
+                              "a640c23a62f3a-aa6b4f6c1a2sm123456766b.42 - gsmtp")
+            << QStringLiteral("535 5.7.8 Username and Password not accepted. For more information, go to "
+                              "5.7.8  https://support.google.com/mail/?p=BadCredentials "
+                              "a640c23a62f3a-aa6b4f6c1a2sm123456766b.42 - gsmtp")
+            << gmail;
+        QTest::newRow("Gmail 534-5.7.9")
+            << QStringLiteral(
+                   "534-5.7.9 Application-specific password required. For more information, go to\n"
+                   "534 5.7.9  https://support.google.com/mail/?p=InvalidSecondFactor "
+                   "5b1f17b1804b1-434f0ba6f1dsm1234567f8.11 - gsmtp")
+            << QStringLiteral("534 5.7.9 Application-specific password required. For more information, go to "
+                              "5.7.9  https://support.google.com/mail/?p=InvalidSecondFactor "
+                              "5b1f17b1804b1-434f0ba6f1dsm1234567f8.11 - gsmtp")
+            << gmail;
+        const QString basicAuth =
+            QStringLiteral("550 5.7.30 Basic authentication is not supported for Client Submission.");
+        QTest::newRow("Microsoft 550 5.7.30") << basicAuth << basicAuth << microsoft;
+        const QString disabled = QStringLiteral(
+            "535 5.7.139 Authentication unsuccessful, basic authentication is disabled. "
+            "[AM0PR02CA0123.eurprd02.prod.outlook.com 2026-12-01T10:00:00.000Z 08DD0A1B2C3D4E5F]");
+        QTest::newRow("Microsoft 535 5.7.139, basic authentication") << disabled << disabled << microsoft;
+        const QString tenant = QStringLiteral(
+            "535 5.7.139 Authentication unsuccessful, SmtpClientAuthentication is disabled for the Tenant. "
+            "Visit https://aka.ms/smtp_auth_disabled for more information. "
+            "[DB8PR04CA0001.eurprd04.prod.outlook.com 2026-12-01T10:00:00.000Z 08DD0A1B2C3D4E60]");
+        QTest::newRow("Microsoft 535 5.7.139, the tenant") << tenant << tenant << microsoft;
+        // The same codes from another server say nothing of Google.
+        const QString other = QStringLiteral("535 5.7.8 Authentication credentials invalid");
+        QTest::newRow("another server's 535 5.7.8") << other << other << QStringLiteral("||");
+    }
+    void providersRefusalsSayWhatTheProviderNeeds()
+    {
+        QFETCH(QString, reply);
+        QFETCH(QString, shownReply);
+        QFETCH(QString, advice);
+        SmtpTestServer::Options options;
+        options.authReply = reply;
+        const SmtpTestServer server(options);
+        QVERIFY2(server.isRunning(), qPrintable(server.errorText()));
+
+        const QStringList advices = advice.split(QLatin1Char('|'));
+        const std::pair<QString, QString> languages[] = {
+            {QString(), QStringLiteral("The server refused the login: %1")},
+            {QStringLiteral("de"), QStringLiteral("Der Server hat die Anmeldung abgelehnt: %1")},
+            {QStringLiteral("ru"), QStringLiteral("Сервер отклонил вход: %1")},
+        };
+        for (std::size_t i = 0; i < std::size(languages); ++i) {
+            const auto& [language, refused] = languages[i];
+            QCOMPARE(Translations::install(language.isEmpty() ? QStringList() : QStringList{language}),
+                     language);
+            const auto message = testMessage(server.port());
+            QString shown;
+            try {
+                message->send();
+            } catch (const RuntimeError& error) {
+                shown = error.description();
+            }
+            QString expected = refused.arg(shownReply);
+            if (!advices.at(qsizetype(i)).isEmpty())
+                expected += QStringLiteral("\r\n\r\n") + advices.at(qsizetype(i));
+            QCOMPARE(shown, expected);
+        }
+        Translations::install({});
+        QCOMPARE(server.receivedMessages().size(), 0);
     }
 };
 

@@ -109,6 +109,8 @@ SmtpTestServer::SmtpTestServer(Options options) : m_options(std::move(options))
         arguments << QStringLiteral("--no-starttls");
     if (m_options.refuseAuth)
         arguments << QStringLiteral("--refuse-auth");
+    if (!m_options.authReply.isEmpty())
+        arguments << QStringLiteral("--auth-reply") << m_options.authReply;
     if (!m_options.refuseRecipient.isEmpty())
         arguments << QStringLiteral("--refuse-recipient") << m_options.refuseRecipient;
     if (m_options.silent)

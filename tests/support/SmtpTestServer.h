@@ -19,6 +19,7 @@ public:
         QString user = QStringLiteral("user");
         QString password = QStringLiteral("secret");
         bool refuseAuth = false;
+        QString authReply; // refuses every login with this reply, lines apart by "\n"
         QString refuseRecipient;
         bool silent = false;
         int dataDelaySeconds = 0;

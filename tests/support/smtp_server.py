@@ -34,6 +34,8 @@ def parse_arguments():
     parser.add_argument("--user", default="user")
     parser.add_argument("--password", default="secret")
     parser.add_argument("--refuse-auth", action="store_true", help="refuse every login")
+    parser.add_argument("--auth-reply", default="",
+                        help="refuse every login with this reply; a line break starts its next line")
     parser.add_argument("--refuse-recipient", default="", help="answer 550 to this recipient")
     parser.add_argument("--silent", action="store_true", help="accept connections, never greet")
     parser.add_argument("--data-delay", type=float, default=0, help="seconds before answering DATA")
@@ -119,6 +121,9 @@ class Handler:
 
 def make_authenticator(arguments):
     def authenticate(server, session, envelope, mechanism, auth_data):
+        if arguments.auth_reply:
+            return AuthResult(success=False, handled=False,
+                              message="\r\n".join(arguments.auth_reply.splitlines()))
         if arguments.refuse_auth or not isinstance(auth_data, LoginPassword):
             return AuthResult(success=False, handled=False)
         ok = (auth_data.login.decode("utf-8", "replace") == arguments.user

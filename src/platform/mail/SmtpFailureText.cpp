@@ -3,6 +3,7 @@
 #include "platform/core/Support.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <cstring>
 
 namespace
@@ -200,6 +201,58 @@ std::pair<QString, bool> describeSentence(const SmtpFailure& failure, const QStr
             true};
 }
 
+// Big providers refuse a login with replies of their own; what each wants
+// instead is told after the server's words. The enhanced status codes 5.7.30
+// and 5.7.139 are Microsoft's; Google's 5.7.8 and 5.7.9 are told apart from
+// other servers' by the help page they name or their "gsmtp" tag.
+struct ProviderAdvice {
+    const char* replyCode;
+    const char* statusCode;
+    bool google;
+    const char* text;
+};
+
+const char* const GoogleAppPassword = QT_TRANSLATE_NOOP(
+    "SmtpSubmission", "Gmail takes an app password here, not the account's password: turn on 2-Step "
+                      "Verification for the Google account, make an app password at "
+                      "https://myaccount.google.com/apppasswords and type it into the settings as the "
+                      "password.");
+const char* const MicrosoftNoPassword = QT_TRANSLATE_NOOP(
+    "SmtpSubmission", "Microsoft no longer accepts the account's password from mail programs here (or the "
+                      "organisation has turned password logins off). The account needs a sign-in through "
+                      "Microsoft, which this program does not offer yet; an organisation's administrator "
+                      "can allow SMTP AUTH for the mailbox.");
+
+const ProviderAdvice ProviderAdvices[] = {
+    {"535", "5.7.8", true, GoogleAppPassword},
+    {"534", "5.7.9", true, GoogleAppPassword},
+    {"550", "5.7.30", false, MicrosoftNoPassword},
+    {"535", "5.7.139", false, MicrosoftNoPassword},
+};
+
+bool isGoogle(const SmtpFailure& failure)
+{
+    static const QRegularExpression googleHost(QStringLiteral("(^|\\.)(gmail|googlemail|google)\\.com\\.?$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    return failure.reply.contains(QLatin1String("support.google.com"), Qt::CaseInsensitive) ||
+           failure.reply.contains(QLatin1String(" gsmtp"), Qt::CaseInsensitive) ||
+           googleHost.match(failure.host).hasMatch();
+}
+
+// What the provider that sent this reply wants instead, or empty.
+QString providerAdvice(const SmtpFailure& failure)
+{
+    for (const ProviderAdvice& row : ProviderAdvices) {
+        const QString prefix =
+            QLatin1String(row.replyCode) + QLatin1Char(' ') + QLatin1String(row.statusCode);
+        const bool matches = failure.reply.startsWith(prefix) && (failure.reply.size() == prefix.size() ||
+                                                                  !failure.reply.at(prefix.size()).isDigit());
+        if (matches && (!row.google || isGoogle(failure)))
+            return translated(row.text);
+    }
+    return QString();
+}
+
 } // namespace
 
 QString describeSmtpFailure(const SmtpFailure& failure)
@@ -233,7 +286,13 @@ QString describeSmtpFailure(const SmtpFailure& failure)
     const QString where = QCoreApplication::translate("SmtpSubmission", "%1 port %2")
                               .arg(failure.host)
                               .arg(failure.submission.port);
-    const auto [sentence, saysAll] = describeSentence(failure, where);
+    const auto [said, saysAll] = describeSentence(failure, where);
+    QString sentence = said;
+    if (failure.replyIsRefusal) {
+        const QString advice = providerAdvice(failure);
+        if (!advice.isEmpty())
+            sentence += QStringLiteral("\r\n\r\n") + advice;
+    }
     if (saysAll || failure.libraryText.isEmpty())
         return sentence;
     return sentence + QStringLiteral("\r\n\r\n") +
