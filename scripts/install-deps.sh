@@ -26,7 +26,11 @@ fi
 missing=()
 for package in "${packages[@]}"; do
     status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
-    [ "$status" = "installed" ] || missing+=("$package")
+    # A package whose triggers another install has yet to run is installed.
+    case "$status" in
+    installed | triggers-pending | triggers-awaited) ;;
+    *) missing+=("$package") ;;
+    esac
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
