@@ -45,7 +45,7 @@ private:
     std::thread m_thread;
 };
 
-// The old code took minutes for a megabyte; the 1 s goal is the benchmark's.
+// A hang, not a slow machine: a megabyte took minutes before; how fast it is belongs to the benchmark.
 constexpr std::chrono::seconds HangLimit{20};
 
 QString oneLine(qsizetype size, bool blanks)
