@@ -98,18 +98,19 @@ int main(int argc, char* argv[])
         const QString reference = bodyOf(size, Shape::LineBreaks);
         for (const Shape shape : {Shape::NoBlanks, Shape::BlanksNoBreaks}) {
             const QString text = bodyOf(size, shape);
-            const qint64 restore = measure([&](frmMain* window, QPlainTextEdit*) {
-                window->StartMessage(QString(), QString(), text);
-            });
+            const qint64 restore = measure(
+                [&](frmMain* window, QPlainTextEdit*) { window->StartMessage(QString(), QString(), text); });
             const qint64 restoreReference = measure([&](frmMain* window, QPlainTextEdit*) {
                 window->StartMessage(QString(), QString(), reference);
             });
             QGuiApplication::clipboard()->setText(text);
-            const qint64 paste = measure(
-                [](frmMain*, QPlainTextEdit* body) { QTest::keyClick(body, Qt::Key_V, Qt::ControlModifier); });
+            const qint64 paste = measure([](frmMain*, QPlainTextEdit* body) {
+                QTest::keyClick(body, Qt::Key_V, Qt::ControlModifier);
+            });
             QGuiApplication::clipboard()->setText(reference);
-            const qint64 pasteReference = measure(
-                [](frmMain*, QPlainTextEdit* body) { QTest::keyClick(body, Qt::Key_V, Qt::ControlModifier); });
+            const qint64 pasteReference = measure([](frmMain*, QPlainTextEdit* body) {
+                QTest::keyClick(body, Qt::Key_V, Qt::ControlModifier);
+            });
             std::printf("  %2d MB, %-22s restore %6lld (with line breaks %6lld)   paste %6lld (with line "
                         "breaks %6lld)\n",
                         megabytes, nameOf(shape), restore, restoreReference, paste, pasteReference);
