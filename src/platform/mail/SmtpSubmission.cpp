@@ -39,11 +39,11 @@ struct Transcript {
     bool quitting = false;   // what follows QUIT says nothing about the failure
     bool dataEnded = false;  // the whole message went out; only the server's answer to it is missing
     bool tlsStarted = false; // a TLS handshake began: the TCP connection stands
-    std::atomic<bool> cancelled = false; // the program is quitting: the transfer stops at once
+    std::atomic<bool> cancelled = false;       // the program is quitting: the transfer stops at once
     const std::atomic<bool>* cancel = nullptr; // the caller's request to stop, if it may make one
-    QList<QByteArray> capabilities;      // the last EHLO reply's lines: "SIZE 1048576", "SMTPUTF8", …
-    QString refusal;                     // why the message was held back before the transfer
-    qint64 messageSize = -1;             // as declared, -1 when not known
+    QList<QByteArray> capabilities;            // the last EHLO reply's lines: "SIZE 1048576", "SMTPUTF8", …
+    QString refusal;                           // why the message was held back before the transfer
+    qint64 messageSize = -1;                   // as declared, -1 when not known
 
     void received(const char* data, size_t size)
     {
@@ -296,7 +296,8 @@ SmtpFailure failureOf(CURLcode code, CURL* easy, const SmtpSubmission& submissio
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
     const auto* transcript = static_cast<const Transcript*>(user);
-    return transcript->quitting || transcript->cancelled || (transcript->cancel && *transcript->cancel) ? 1 : 0;
+    return transcript->quitting || transcript->cancelled || (transcript->cancel && *transcript->cancel) ? 1
+                                                                                                        : 0;
 }
 
 } // namespace
@@ -341,6 +342,7 @@ void submitMail(const SmtpSubmission& submission)
     const QByteArray from = '<' + submission.mailFrom + '>';
     const QByteArray user = submission.userName.toUtf8();
     const QByteArray password = submission.password.toUtf8();
+    const QByteArray accessToken = submission.accessToken.toUtf8();
     const QByteArray caFile = submission.caCertificateFile.toLocal8Bit();
 
     CURL* e = easy.handle;
@@ -365,7 +367,13 @@ void submitMail(const SmtpSubmission& submission)
     curl_easy_setopt(e, CURLOPT_PREREQDATA, &preflight);
     curl_easy_setopt(e, CURLOPT_MAIL_FROM, from.constData());
     curl_easy_setopt(e, CURLOPT_MAIL_RCPT, recipients.handle);
-    if (!user.isEmpty()) {
+    if (!user.isEmpty() && !accessToken.isEmpty()) {
+        curl_easy_setopt(e, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(e, CURLOPT_XOAUTH2_BEARER, accessToken.constData());
+        // Only the token mechanisms: with no password, curl would otherwise try PLAIN or LOGIN with an empty
+        // one.
+        curl_easy_setopt(e, CURLOPT_LOGIN_OPTIONS, "AUTH=OAUTHBEARER;AUTH=XOAUTH2");
+    } else if (!user.isEmpty()) {
         curl_easy_setopt(e, CURLOPT_USERNAME, user.constData());
         curl_easy_setopt(e, CURLOPT_PASSWORD, password.constData());
     }
@@ -427,8 +435,8 @@ void submitMail(const SmtpSubmission& submission)
     if (submission.mayHaveBeenDelivered)
         *submission.mayHaveBeenDelivered = unanswered;
     if (result == CURLE_ABORTED_BY_CALLBACK && !transcript.quitting) {
-        const QString stopped =
-            QCoreApplication::translate("SmtpSubmission", "The send was stopped because the program is closing.");
+        const QString stopped = QCoreApplication::translate(
+            "SmtpSubmission", "The send was stopped because the program is closing.");
         if (!unanswered)
             throw mailError(stopped);
         throw mailError(stopped + QLatin1Char(' ') +
