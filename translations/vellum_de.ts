@@ -964,6 +964,10 @@
         <source>What was found from the sender address</source>
         <translation>Was anhand der Absenderadresse gefunden wurde</translation>
     </message>
+    <message>
+        <source>%1 signs in through the desktop&apos;s online account (%2): no password is needed here. Typing a password or another server undoes this.</source>
+        <translation>%1 meldet sich über das Online-Konto des Desktops an (%2): Hier ist kein Passwort nötig. Ein eingegebenes Passwort oder ein anderer Server macht dies rückgängig.</translation>
+    </message>
 </context>
 <context>
     <name>frmSubject</name>

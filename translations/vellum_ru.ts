@@ -970,6 +970,10 @@
         <source>What was found from the sender address</source>
         <translation>Что найдено по адресу отправителя</translation>
     </message>
+    <message>
+        <source>%1 signs in through the desktop&apos;s online account (%2): no password is needed here. Typing a password or another server undoes this.</source>
+        <translation>%1 входит через сетевую учётную запись рабочего стола (%2): пароль здесь не нужен. Введённый пароль или другой сервер отменяют это.</translation>
+    </message>
 </context>
 <context>
     <name>frmSubject</name>

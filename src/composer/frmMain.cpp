@@ -575,6 +575,7 @@ void frmMain::cmdServerSettings_Click()
     dialog.KeepInKeyring = [this](const PasswordAccount& account, const QString& password) {
         return m_password->keep(account, password);
     };
+    dialog.ListDesktopAccounts = [] { return components().createDesktopAccounts()->mailAccounts(); };
     // Saved at once, so that an end without a close keeps the new settings.
     if (dialog.exec() == QDialog::Accepted)
         SaveSettings();
