@@ -29,15 +29,14 @@ struct Reply {
 };
 
 Reply call(const QString& path, const QString& interface, const QString& method,
-           const QVariantList& arguments = {})
+           const QVariantList& arguments = {}, std::chrono::milliseconds limit = OnlineAccounts::CallTime)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return {};
     QDBusMessage request = QDBusMessage::createMethodCall(Service, path, interface, method);
     request.setArguments(arguments);
-    const QDBusMessage answer =
-        bus.call(request, QDBus::Block, static_cast<int>(OnlineAccounts::CallTime.count()));
+    const QDBusMessage answer = bus.call(request, QDBus::Block, static_cast<int>(limit.count()));
     if (answer.type() == QDBusMessage::ReplyMessage)
         return {DesktopAccounts::Found, answer};
     const QDBusError::ErrorType error = QDBusError(answer).type();
@@ -48,9 +47,9 @@ Reply call(const QString& path, const QString& interface, const QString& method,
 
 std::optional<ManagedObjects> managedObjects()
 {
-    const Reply reply =
-        call(QStringLiteral("/org/gnome/OnlineAccounts"),
-             QStringLiteral("org.freedesktop.DBus.ObjectManager"), QStringLiteral("GetManagedObjects"));
+    const Reply reply = call(QStringLiteral("/org/gnome/OnlineAccounts"),
+                             QStringLiteral("org.freedesktop.DBus.ObjectManager"),
+                             QStringLiteral("GetManagedObjects"), {}, OnlineAccounts::ListTime);
     if (reply.status != DesktopAccounts::Found || reply.message.arguments().isEmpty())
         return std::nullopt;
     const QVariant first = reply.message.arguments().constFirst();

@@ -12,6 +12,8 @@ class OnlineAccounts : public DesktopAccounts
 public:
     // A token refresh may go to the provider over the network.
     static constexpr std::chrono::milliseconds CallTime{10000};
+    // The list answers from the daemon's memory; the settings dialog's other lookups get as long.
+    static constexpr std::chrono::milliseconds ListTime{3000};
 
     QList<DesktopMailAccount> mailAccounts() override;
     Credentials credentials(const QString& accountId) override;
