@@ -9,7 +9,7 @@ packages=(
     qt6-base-dev libgl-dev libfontconfig-dev
     libgmime-3.0-dev libcurl4-openssl-dev libuchardet-dev
     libenchant-2-dev hunspell-en-us hunspell-ru
-    libsecret-1-dev gnome-keyring libsecret-tools
+    libsecret-1-dev gnome-keyring libsecret-tools gnome-online-accounts
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
     python3 python3-aiosmtpd openssl libmime-tools-perl curl
     xvfb xauth x11-apps x11-utils imagemagick xdotool openbox

@@ -110,6 +110,25 @@
     </message>
 </context>
 <context>
+    <name>DesktopAccountSignIn</name>
+    <message>
+        <source>The desktop&apos;s online account chosen for sending is gone, or no longer sends mail. Choose the server again in the settings.</source>
+        <translation>Das Online-Konto des Desktops, das zum Senden gewählt war, gibt es nicht mehr, oder es sendet keine E-Mail mehr. Wählen Sie den Server in den Einstellungen erneut.</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s Online Accounts are not available, so the account&apos;s password or token is unknown for this send. Please try again.</source>
+        <translation>Die Online-Konten des Desktops sind nicht erreichbar, daher ist das Passwort oder Token des Kontos für diesen Versand unbekannt. Bitte versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s Online Accounts didn&apos;t answer in time, so the account&apos;s password or token is unknown for this send. Please try again.</source>
+        <translation>Die Online-Konten des Desktops haben nicht rechtzeitig geantwortet, daher ist das Passwort oder Token des Kontos für diesen Versand unbekannt. Bitte versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s online account needs you to sign in again: open Settings, Online Accounts, sign in to the account there, then send again.</source>
+        <translation>Beim Online-Konto des Desktops müssen Sie sich erneut anmelden: Öffnen Sie Einstellungen, Online-Konten, melden Sie sich dort beim Konto an und senden Sie dann erneut.</translation>
+    </message>
+</context>
+<context>
     <name>DraftNotice</name>
     <message>
         <source>Message notice</source>
@@ -944,6 +963,10 @@
     <message>
         <source>What was found from the sender address</source>
         <translation>Was anhand der Absenderadresse gefunden wurde</translation>
+    </message>
+    <message>
+        <source>%1 signs in through the desktop&apos;s online account (%2): no password is needed here. Typing a password or another server undoes this.</source>
+        <translation>%1 meldet sich über das Online-Konto des Desktops an (%2): Hier ist kein Passwort nötig. Ein eingegebenes Passwort oder ein anderer Server macht dies rückgängig.</translation>
     </message>
 </context>
 <context>

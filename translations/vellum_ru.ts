@@ -110,6 +110,25 @@
     </message>
 </context>
 <context>
+    <name>DesktopAccountSignIn</name>
+    <message>
+        <source>The desktop&apos;s online account chosen for sending is gone, or no longer sends mail. Choose the server again in the settings.</source>
+        <translation>Выбранная для отправки сетевая учётная запись рабочего стола удалена или больше не отправляет почту. Выберите сервер в настройках заново.</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s Online Accounts are not available, so the account&apos;s password or token is unknown for this send. Please try again.</source>
+        <translation>Сетевые учётные записи рабочего стола недоступны, поэтому пароль или токен учётной записи для этой отправки неизвестен. Попробуйте ещё раз.</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s Online Accounts didn&apos;t answer in time, so the account&apos;s password or token is unknown for this send. Please try again.</source>
+        <translation>Сетевые учётные записи рабочего стола не ответили вовремя, поэтому пароль или токен учётной записи для этой отправки неизвестен. Попробуйте ещё раз.</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s online account needs you to sign in again: open Settings, Online Accounts, sign in to the account there, then send again.</source>
+        <translation>Сетевая учётная запись рабочего стола требует войти заново: откройте Параметры, Сетевые учётные записи, войдите там в учётную запись, затем отправьте снова.</translation>
+    </message>
+</context>
+<context>
     <name>DraftNotice</name>
     <message>
         <source>Message notice</source>
@@ -950,6 +969,10 @@
     <message>
         <source>What was found from the sender address</source>
         <translation>Что найдено по адресу отправителя</translation>
+    </message>
+    <message>
+        <source>%1 signs in through the desktop&apos;s online account (%2): no password is needed here. Typing a password or another server undoes this.</source>
+        <translation>%1 входит через сетевую учётную запись рабочего стола (%2): пароль здесь не нужен. Введённый пароль или другой сервер отменяют это.</translation>
     </message>
 </context>
 <context>

@@ -7,3 +7,4 @@ QString MailSettings::SMTPServer;
 int MailSettings::SMTPServerPort = 0;
 bool MailSettings::UseSSL = false;
 bool MailSettings::TempFilePrefix = false;
+QString MailSettings::DesktopAccount;

@@ -15,5 +15,7 @@ extern QString SMTPServer;
 extern int SMTPServerPort;
 extern bool UseSSL;
 extern bool TempFilePrefix;
+// The desktop's mail account that signs in in place of the password; empty: none.
+extern QString DesktopAccount;
 
 } // namespace MailSettings

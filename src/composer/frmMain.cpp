@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "AccountPassword.h"
+#include "DesktopAccountSignIn.h"
 #include "MailSettings.h"
 #include "MessageRecovery.h"
 #include "app/modMain.h"
@@ -574,6 +575,7 @@ void frmMain::cmdServerSettings_Click()
     dialog.KeepInKeyring = [this](const PasswordAccount& account, const QString& password) {
         return m_password->keep(account, password);
     };
+    dialog.ListDesktopAccounts = [] { return components().createDesktopAccounts()->mailAccounts(); };
     // Saved at once, so that an end without a close keeps the new settings.
     if (dialog.exec() == QDialog::Accepted)
         SaveSettings();
@@ -647,6 +649,8 @@ struct frmMain::StoredSetting {
     std::function<QVariant(const frmMain& form)> value;
     std::function<void(frmMain& form, const QVariant& value)> setValue;
     Storage storage = Plain;
+    // Not written while empty and absent, so the files of those who never set it keep their form.
+    bool onlyWhenSet = false;
 };
 
 const std::vector<frmMain::StoredSetting>& frmMain::StoredSettings()
@@ -682,6 +686,10 @@ const std::vector<frmMain::StoredSetting>& frmMain::StoredSettings()
         {QString(), QStringLiteral("Temp File Prefix"), SettingsStore::Boolean, false,
          [](const frmMain&) { return MailSettings::TempFilePrefix; },
          [](frmMain&, const QVariant& value) { MailSettings::TempFilePrefix = value.toBool(); }},
+        {server, QStringLiteral("Desktop account"), SettingsStore::Text, QString(),
+         [](const frmMain&) { return MailSettings::DesktopAccount; },
+         [](frmMain&, const QVariant& value) { MailSettings::DesktopAccount = value.toString(); },
+         StoredSetting::Plain, true},
     };
     return settings;
 }
@@ -724,6 +732,9 @@ void frmMain::SaveSettings()
                                         setting.defaultValue) != m_loadedSettings.stored[row])
             continue;
         QVariant value = values[row];
+        if (setting.onlyWhenSet && value.toString().isEmpty() &&
+            m_loadedSettings.stored[row].toString().isEmpty())
+            continue;
         if (setting.storage == StoredSetting::Scrambled)
             value = StoredPassword(values[row].toString(), changedHere, m_loadedSettings.stored[row]);
         store->write(setting.section, setting.key, setting.kind, value, identity);
@@ -821,8 +832,10 @@ void frmMain::SendMail()
             MessageBox::Critical);
         return;
     }
+    // A desktop account's password or token is the desktop's, asked for at the send.
+    const bool desktopAccount = !MailSettings::DesktopAccount.isEmpty();
     if (MailSettings::MailFrom.isEmpty() || MailSettings::UserName.isEmpty() ||
-        MailSettings::Password.isEmpty() || MailSettings::SMTPServer.isEmpty() ||
+        (MailSettings::Password.isEmpty() && !desktopAccount) || MailSettings::SMTPServer.isEmpty() ||
         MailSettings::SMTPServerPort == 0) {
         MessageBox::show(this, tr("Please configure server first."), MessageBox::Critical);
         return;
@@ -837,6 +850,15 @@ void frmMain::SendMail()
         if (!prompt.Ok)
             return;
         txtSubject->setText(prompt.txtSubject->text());
+    }
+    DesktopAccountSignIn::Outcome signIn{MailSettings::Password, QString(), QString()};
+    if (desktopAccount) {
+        signIn =
+            DesktopAccountSignIn::fetch(*components().createDesktopAccounts(), MailSettings::DesktopAccount);
+        if (!signIn.failure.isEmpty()) {
+            MessageBox::show(this, signIn.failure, MessageBox::Critical);
+            return;
+        }
     }
 
     PendingError pending;
@@ -856,7 +878,8 @@ void frmMain::SendMail()
     step([this](MailMessage& m) { m.setTo(txtTo->text()); });
     step([this](MailMessage& m) { m.setSubject(txtSubject->text()); });
     step([](MailMessage& m) { m.setUserName(MailSettings::UserName); });
-    step([](MailMessage& m) { m.setPassword(MailSettings::Password); });
+    step([&signIn](MailMessage& m) { m.setPassword(signIn.password); });
+    step([&signIn](MailMessage& m) { m.setAccessToken(signIn.accessToken); });
     step([this](MailMessage& m) { m.setBody(txtMessage->toPlainText()); });
     step([](MailMessage& m) { m.setServer(MailSettings::SMTPServer); });
     step([](MailMessage& m) { m.setPort(MailSettings::SMTPServerPort); });
@@ -884,8 +907,17 @@ void frmMain::SendMail()
         // Kept with the draft: a later start must not invite a duplicate unawares.
         if (message && message->mayHaveBeenDelivered())
             m_mayHaveBeenDelivered = true;
-        components().errorReporter().reportError(pending.error(), MessageBox::Critical,
-                                                 tr("Can't send mail."));
+        RuntimeError error = pending.error();
+        // The token or password came from the desktop, so only there can the user mend it.
+        const QString refusedLogin =
+            QCoreApplication::translate("SmtpSubmission", "The server refused the login: %1")
+                .section(QStringLiteral("%1"), 0, 0);
+        if (desktopAccount && error.description().startsWith(refusedLogin))
+            error = RuntimeError(error.number(),
+                                 error.description() + QStringLiteral("\r\n\r\n") +
+                                     DesktopAccountSignIn::refusedLoginAdvice(),
+                                 error.source());
+        components().errorReporter().reportError(error, MessageBox::Critical, tr("Can't send mail."));
         return;
     }
 

@@ -9,17 +9,20 @@
 #include "platform/ui/MessageBox.h"
 #include "widgets/TextDirection.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <type_traits>
 
 #include <iterator>
+#include <thread>
 #include <utility>
 
 namespace
@@ -131,6 +134,8 @@ void frmSettings::CreateControls()
 
     m_serverLookup = new ServerLookup(this);
     connect(m_serverLookup, &ServerLookup::found, this, &frmSettings::ServerLookup_Found);
+    connect(txtPassword, &QLineEdit::textEdited, this, &frmSettings::DropDesktopAccount);
+    connect(txtSMTPServer, &QLineEdit::textEdited, this, &frmSettings::DropDesktopAccount);
     // A late answer fills nothing once the dialog closed.
     connect(this, &QDialog::finished, m_serverLookup, &ServerLookup::cancel);
     connect(txtSMTPServerPort, &QLineEdit::textEdited, this, [this] { m_portTouched = true; });
@@ -175,10 +180,12 @@ void frmSettings::Form_Load()
     txtSMTPServerPort->setText(QString::number(MailSettings::SMTPServerPort));
     chkUseSSL->setChecked(MailSettings::UseSSL);
     chkTempFilePrefix->setChecked(MailSettings::TempFilePrefix);
+    m_desktopAccount = MailSettings::DesktopAccount;
     m_loading = false;
 
     txtMailFrom->setFocus(Qt::OtherFocusReason);
     LookUpServer();
+    LookUpDesktopAccount();
 }
 
 int frmSettings::ParsePort(const QString& text)
@@ -234,6 +241,7 @@ void frmSettings::cmdOk_Click()
     MailSettings::SMTPServer = txtSMTPServer->text();
     MailSettings::UseSSL = chkUseSSL->isChecked();
     MailSettings::TempFilePrefix = chkTempFilePrefix->isChecked();
+    MailSettings::DesktopAccount = m_desktopAccount;
     accept();
 }
 
@@ -263,6 +271,59 @@ void frmSettings::txtMailFrom_GotFocus()
 void frmSettings::txtMailFrom_LostFocus()
 {
     LookUpServer();
+    LookUpDesktopAccount();
+}
+
+void frmSettings::LookUpDesktopAccount()
+{
+    const QString address = txtMailFrom->text().trimmed();
+    if (!ListDesktopAccounts || ServerLookup::domainOf(address).isEmpty())
+        return;
+    // The answer comes back through the event loop; a closed dialog no longer takes it.
+    std::thread([list = ListDesktopAccounts, dialog = QPointer<frmSettings>(this), address] {
+        const QList<DesktopMailAccount> accounts = list();
+        QMetaObject::invokeMethod(qApp, [dialog, address, accounts] {
+            if (dialog)
+                dialog->DesktopAccounts_Found(address, accounts);
+        });
+    }).detach();
+}
+
+void frmSettings::DesktopAccounts_Found(const QString& address, const QList<DesktopMailAccount>& accounts)
+{
+    // A typed password keeps the user's own login.
+    if (!isVisible() || txtMailFrom->text().trimmed() != address || !txtPassword->text().isEmpty())
+        return;
+    for (const DesktopMailAccount& account : accounts) {
+        if (account.emailAddress.compare(address, Qt::CaseInsensitive) != 0)
+            continue;
+        m_loading = true;
+        txtSMTPServer->setText(account.smtpServer);
+        const bool secured = account.smtpUseSsl || account.smtpUseStartTls;
+        const int port = account.smtpPort != 0     ? account.smtpPort
+                         : account.smtpUseSsl      ? StandardSSLPort
+                         : account.smtpUseStartTls ? 587
+                                                   : StandardPort;
+        txtSMTPServerPort->setText(QString::number(port));
+        chkUseSSL->setChecked(secured);
+        txtUserName->setText(account.smtpUserName);
+        m_loading = false;
+        m_desktopAccount = account.id;
+        lblFound->setText(tr("%1 signs in through the desktop's online account (%2): no password is needed "
+                             "here. Typing a password or another server undoes this.")
+                              .arg(address, account.providerName));
+        lblFound->setAccessibleName(lblFound->text());
+        lblFound->show();
+        return;
+    }
+}
+
+void frmSettings::DropDesktopAccount()
+{
+    if (m_desktopAccount.isEmpty())
+        return;
+    m_desktopAccount.clear();
+    lblFound->hide();
 }
 
 void frmSettings::LookUpServer()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ServerLookup.h"
+#include "platform/interfaces/DesktopAccounts.h"
 
 #include <QDialog>
 #include <functional>
@@ -40,6 +41,8 @@ public:
     // Puts a password the settings file can't hold into the desktop's
     // keyring; false when none takes it. Unset: the file is the only place.
     std::function<bool(const PasswordAccount& account, const QString& password)> KeepInKeyring;
+    // The desktop's mail accounts that send; called off the GUI thread. Unset: none are offered.
+    std::function<QList<DesktopMailAccount>()> ListDesktopAccounts;
 
 public slots:
     void cmdOk_Click();
@@ -65,6 +68,11 @@ private:
     void LookUpServer();
     void ServerLookup_Found(const ServerLookup::Result& result);
     static QString DescribeFound(const ServerLookup::Result& result);
+    // Asks for the desktop's accounts in the background; the answer fills the boxes for the sender's.
+    void LookUpDesktopAccount();
+    void DesktopAccounts_Found(const QString& address, const QList<DesktopMailAccount>& accounts);
+    // The user typed a password or another server: the desktop's account no longer signs in.
+    void DropDesktopAccount();
 
     bool m_loading = false;
     // A text box that got the focus by a mouse press, whose release would
@@ -73,4 +81,6 @@ private:
     ServerLookup* m_serverLookup = nullptr;
     // The port and SSL boxes as the user left them: a lookup fills them only untouched.
     bool m_portTouched = false;
+    // The desktop's account that signs in, as Ok will keep it; empty: the password does.
+    QString m_desktopAccount;
 };

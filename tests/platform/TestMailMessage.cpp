@@ -425,6 +425,53 @@ private slots:
             QCOMPARE(server->receivedMessages().size(), 0);
     }
 
+    void signsInWithABearerToken_data()
+    {
+        QTest::addColumn<QString>("offered");
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QString>("mechanism");
+        QTest::addColumn<bool>("delivered");
+        const QString token = QStringLiteral("ya29.a0Af-token_value");
+        QTest::newRow("XOAUTH2") << QStringLiteral("XOAUTH2") << token << QStringLiteral("XOAUTH2") << true;
+        QTest::newRow("OAUTHBEARER") << QStringLiteral("OAUTHBEARER") << token
+                                     << QStringLiteral("OAUTHBEARER") << true;
+        QTest::newRow("both offered: the standard one")
+            << QStringLiteral("XOAUTH2 OAUTHBEARER") << token << QStringLiteral("OAUTHBEARER") << true;
+        // Gmail answers a refused token with a JSON challenge; curl then gives up on XOAUTH2, while
+        // OAUTHBEARER acknowledges it and gets the 535.
+        QTest::newRow("refused token, XOAUTH2") << QStringLiteral("XOAUTH2") << QStringLiteral("ya29.expired")
+                                                << QStringLiteral("XOAUTH2") << false;
+        QTest::newRow("refused token, OAUTHBEARER")
+            << QStringLiteral("OAUTHBEARER") << QStringLiteral("ya29.expired")
+            << QStringLiteral("OAUTHBEARER") << false;
+    }
+    void signsInWithABearerToken()
+    {
+        QFETCH(QString, offered);
+        QFETCH(QString, token);
+        QFETCH(QString, mechanism);
+        QFETCH(bool, delivered);
+        SmtpTestServer::Options options;
+        options.user = QStringLiteral("anna@example.org");
+        options.token = QStringLiteral("ya29.a0Af-token_value");
+        options.tokenMechanisms = offered;
+        SmtpTestServer server(options);
+        QVERIFY2(server.isRunning(), qPrintable(server.errorText()));
+        auto message = messageFor(server.port());
+        message->setUserName(options.user);
+        message->setAccessToken(token);
+
+        const QString failure = sendFailure(*message);
+        // The token alone signs in: no password goes out by another mechanism.
+        QCOMPARE(server.commands().filter(QStringLiteral("AUTH ")),
+                 QStringList{QStringLiteral("AUTH %1 anna@example.org").arg(mechanism)});
+        QCOMPARE(server.receivedMessages().size(), delivered ? 1 : 0);
+        if (delivered)
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        else
+            QVERIFY2(failure.startsWith(QLatin1String("The server refused the login")), qPrintable(failure));
+    }
+
     void checksTheValuesBeforeConnecting_data()
     {
         QTest::addColumn<QString>("server");

@@ -107,6 +107,10 @@ SmtpTestServer::SmtpTestServer(Options options) : m_options(std::move(options))
         arguments << QStringLiteral("--implicit-tls");
     if (!m_options.startTls)
         arguments << QStringLiteral("--no-starttls");
+    if (!m_options.token.isEmpty())
+        arguments << QStringLiteral("--token") << m_options.token;
+    if (!m_options.tokenMechanisms.isEmpty())
+        arguments << QStringLiteral("--token-mechanisms") << m_options.tokenMechanisms;
     if (m_options.refuseAuth)
         arguments << QStringLiteral("--refuse-auth");
     if (!m_options.authReply.isEmpty())

@@ -18,6 +18,8 @@ public:
         bool startTls = true;
         QString user = QStringLiteral("user");
         QString password = QStringLiteral("secret");
+        QString token;           // offers XOAUTH2 and OAUTHBEARER and takes this bearer token for user
+        QString tokenMechanisms; // which of the two to offer; empty: both
         bool refuseAuth = false;
         QString authReply; // refuses every login with this reply, lines apart by "\n"
         QString refuseRecipient;

@@ -19,8 +19,9 @@ import ssl
 import sys
 import time
 import warnings
+from base64 import b64decode, b64encode
 
-from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword, syntax
+from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword, auth_mechanism, syntax
 
 
 def parse_arguments():
@@ -33,6 +34,10 @@ def parse_arguments():
     parser.add_argument("--no-starttls", action="store_true", help="do not offer STARTTLS")
     parser.add_argument("--user", default="user")
     parser.add_argument("--password", default="secret")
+    parser.add_argument("--token", default="",
+                        help="offer XOAUTH2 and OAUTHBEARER, taking this bearer token for --user")
+    parser.add_argument("--token-mechanisms", default="XOAUTH2 OAUTHBEARER",
+                        help="which of the token mechanisms to offer")
     parser.add_argument("--refuse-auth", action="store_true", help="refuse every login")
     parser.add_argument("--auth-reply", default="",
                         help="refuse every login with this reply; a line break starts its next line")
@@ -154,6 +159,56 @@ class RecordingSMTP(SMTP):
         return await super().smtp_DATA(arg)
 
 
+# Gmail's answer to a bearer token it does not take: a JSON challenge, then 535 once the client gives up.
+TOKEN_REFUSED_CHALLENGE = b'{"status":"400","schemes":"Bearer","scope":"https://mail.google.com/"}'
+TOKEN_REFUSED_REPLY = ("535-5.7.8 Username and Password not accepted. For more information, go to\r\n"
+                       "535 5.7.8  https://support.google.com/mail/?p=BadCredentials")
+
+
+class TokenSMTP(RecordingSMTP):
+    """Takes a bearer token over SASL XOAUTH2 or OAUTHBEARER (RFC 7628)."""
+
+    async def _token_login(self, mechanism, args):
+        arguments = self.event_handler.arguments
+        if len(args) == 2:
+            response = args[1]
+        else:
+            await self.push("334 ")
+            response = (await self._reader.readline()).decode("ascii", "replace").strip()
+        try:
+            payload = b64decode(response.encode(), validate=True).decode("utf-8")
+        except Exception:
+            await self.push("501 5.5.2 Can't decode base64")
+            return AuthResult(success=False, handled=True)
+        fields = payload.split("\x01")
+        user = ""
+        token = None
+        if mechanism == "OAUTHBEARER":
+            header = fields[0].split(",")
+            user = next((part[2:] for part in header if part.startswith("a=")), "")
+        for field in fields:
+            if field.startswith("user="):
+                user = field[5:]
+            elif field.startswith("auth=Bearer "):
+                token = field[len("auth=Bearer "):]
+        complete = payload.endswith("\x01\x01") and token is not None
+        self._record(f"AUTH {mechanism} {user}")
+        if complete and user == arguments.user and token == arguments.token:
+            return AuthResult(success=True, handled=False, auth_data=LoginPassword(user.encode(), b""))
+        await self.push(b"334 " + b64encode(TOKEN_REFUSED_CHALLENGE))
+        await self._reader.readline()
+        await self.push(TOKEN_REFUSED_REPLY)
+        return AuthResult(success=False, handled=True)
+
+    @auth_mechanism("XOAUTH2")
+    async def auth_XOAUTH2(self, _, args):
+        return await self._token_login("XOAUTH2", args)
+
+    @auth_mechanism("OAUTHBEARER")
+    async def auth_OAUTHBEARER(self, _, args):
+        return await self._token_login("OAUTHBEARER", args)
+
+
 class FastDataSMTP(RecordingSMTP):
     """Reads the message data in large blocks.
 
@@ -254,6 +309,10 @@ def main():
         stalling = arguments.stall_after_greeting or arguments.stall_in_starttls
         kind = FastDataSMTP if arguments.fast_data else StallingSMTP if stalling else RecordingSMTP
         extra = {}
+        if arguments.token:
+            kind = TokenSMTP
+            offered = arguments.token_mechanisms.split()
+            extra["auth_exclude_mechanism"] = [m for m in ("XOAUTH2", "OAUTHBEARER") if m not in offered]
         if stalling:
             extra = {"stall_after_greeting": arguments.stall_after_greeting,
                      "stall_in_starttls": arguments.stall_in_starttls}

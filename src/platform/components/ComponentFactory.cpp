@@ -3,6 +3,7 @@
 #include "FileHistoryList.h"
 #include "IniSettingsStore.h"
 #include "MailComponent.h"
+#include "OnlineAccounts.h"
 #include "SecretServicePasswordStore.h"
 #include "StandardComponents.h"
 
@@ -43,6 +44,11 @@ std::unique_ptr<FileDialog> ComponentFactory::createFileDialog()
 std::unique_ptr<PasswordStore> ComponentFactory::createPasswordStore()
 {
     return std::make_unique<SecretServicePasswordStore>();
+}
+
+std::unique_ptr<DesktopAccounts> ComponentFactory::createDesktopAccounts()
+{
+    return std::make_unique<OnlineAccounts>();
 }
 
 UiServices& ComponentFactory::uiServices()

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+class DesktopAccounts;
 class ErrorReporter;
 class FileDialog;
 class HistoryList;
@@ -24,6 +25,7 @@ public:
     virtual std::unique_ptr<MailMessage> createMailMessage();
     virtual std::unique_ptr<FileDialog> createFileDialog();
     virtual std::unique_ptr<PasswordStore> createPasswordStore();
+    virtual std::unique_ptr<DesktopAccounts> createDesktopAccounts();
 
     // Process-wide components, created on first use and kept until exit.
     UiServices& uiServices();

@@ -32,6 +32,9 @@ public:
     virtual void setBody(const QString& body) = 0;
     virtual void setPassword(const QString& password) = 0;
     virtual void setUserName(const QString& userName) = 0;
+    // Signs in with this OAuth2 bearer token (SASL OAUTHBEARER or XOAUTH2, whichever the
+    // server offers) instead of the password; empty: the password.
+    virtual void setAccessToken(const QString& accessToken) = 0;
     virtual void setSubject(const QString& subject) = 0;
     virtual void setTo(const QString& to) = 0;
     virtual void setFrom(const QString& from) = 0;

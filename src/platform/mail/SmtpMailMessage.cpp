@@ -43,6 +43,7 @@ void SmtpMailMessage::send()
     submission.useSSL = m_useSSL;
     submission.userName = m_userName;
     submission.password = m_password;
+    submission.accessToken = m_accessToken;
     submission.caCertificateFile = m_options.caCertificateFile;
     submission.connectTimeoutSeconds = m_options.connectTimeoutSeconds;
     submission.stallTimeoutSeconds = m_options.stallTimeoutSeconds;

@@ -32,6 +32,7 @@ public:
     void setBody(const QString& body) override { m_body = body; }
     void setPassword(const QString& password) override { m_password = password; }
     void setUserName(const QString& userName) override { m_userName = userName; }
+    void setAccessToken(const QString& accessToken) override { m_accessToken = accessToken; }
     void setSubject(const QString& subject) override { m_subject = subject; }
     void setTo(const QString& to) override { m_to = to; }
     void setFrom(const QString& from) override { m_from = from; }
@@ -48,6 +49,7 @@ private:
     QString m_body;
     QString m_password;
     QString m_userName;
+    QString m_accessToken;
     QString m_subject;
     QString m_to;
     QString m_from;

@@ -342,6 +342,7 @@ void submitMail(const SmtpSubmission& submission)
     const QByteArray from = '<' + submission.mailFrom + '>';
     const QByteArray user = submission.userName.toUtf8();
     const QByteArray password = submission.password.toUtf8();
+    const QByteArray accessToken = submission.accessToken.toUtf8();
     const QByteArray caFile = submission.caCertificateFile.toLocal8Bit();
 
     CURL* e = easy.handle;
@@ -366,7 +367,13 @@ void submitMail(const SmtpSubmission& submission)
     curl_easy_setopt(e, CURLOPT_PREREQDATA, &preflight);
     curl_easy_setopt(e, CURLOPT_MAIL_FROM, from.constData());
     curl_easy_setopt(e, CURLOPT_MAIL_RCPT, recipients.handle);
-    if (!user.isEmpty()) {
+    if (!user.isEmpty() && !accessToken.isEmpty()) {
+        curl_easy_setopt(e, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(e, CURLOPT_XOAUTH2_BEARER, accessToken.constData());
+        // Only the token mechanisms: with no password, curl would otherwise try PLAIN or LOGIN with an empty
+        // one.
+        curl_easy_setopt(e, CURLOPT_LOGIN_OPTIONS, "AUTH=OAUTHBEARER;AUTH=XOAUTH2");
+    } else if (!user.isEmpty()) {
         curl_easy_setopt(e, CURLOPT_USERNAME, user.constData());
         curl_easy_setopt(e, CURLOPT_PASSWORD, password.constData());
     }

@@ -14,6 +14,8 @@ struct SmtpSubmission {
     bool useSSL = false; // port 465: TLS from the start; any other port: STARTTLS required
     QString userName;
     QString password;
+    // An OAuth2 bearer token that signs in in place of the password; empty: the password.
+    QString accessToken;
     QByteArray mailFrom;
     QList<QByteArray> recipients;
     // The message, in order: the next bytes, 0 at the end, -1 to give up

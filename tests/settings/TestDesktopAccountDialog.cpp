@@ -1,0 +1,109 @@
+#include "TestEnvironment.h"
+#include "composer/MailSettings.h"
+#include "platform/components/OnlineAccounts.h"
+#include "settings/frmSettings.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace
+{
+
+// A password account of the desktop's, as its Settings would write it.
+const char* const AccountsFile = R"([Account account_1000_0]
+Provider=imap_smtp
+Identity=sender@example.org
+PresentationIdentity=sender@example.org
+Enabled=true
+EmailAddress=Sender@Example.org
+Name=Sender
+ImapHost=127.0.0.1:1
+ImapUserName=sender
+ImapUseSsl=false
+ImapUseTls=false
+SmtpHost=127.0.0.1:2525
+SmtpUseAuth=true
+SmtpUserName=sender.smtp
+SmtpAuthPlain=true
+SmtpUseSsl=false
+SmtpUseTls=true
+)";
+
+} // namespace
+
+// The real goa-daemon on the test's own bus answers the dialog.
+class TestDesktopAccountDialog : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestEnvironment> environment;
+    std::unique_ptr<frmSettings> dialog;
+
+    void openAndType(const QString& address)
+    {
+        MailSettings::MailFrom.clear();
+        MailSettings::UserName.clear();
+        MailSettings::Password.clear();
+        MailSettings::SMTPServer.clear();
+        MailSettings::SMTPServerPort = 25;
+        MailSettings::UseSSL = false;
+        MailSettings::DesktopAccount.clear();
+        dialog = std::make_unique<frmSettings>();
+        dialog->ListDesktopAccounts = [] { return OnlineAccounts().mailAccounts(); };
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        QTest::keyClicks(dialog->txtMailFrom, address);
+        dialog->txtUserName->setFocus(Qt::TabFocusReason);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const QString folder = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/goa-1.0");
+        QVERIFY(QDir().mkpath(folder));
+        QFile accounts(folder + QStringLiteral("/accounts.conf"));
+        QVERIFY(accounts.open(QIODevice::WriteOnly));
+        accounts.write(AccountsFile);
+    }
+    void init() { environment = std::make_unique<TestEnvironment>(); }
+    void cleanup()
+    {
+        dialog.reset();
+        environment.reset();
+    }
+
+    void theSendersAccountFillsTheBoxesAndIsKept()
+    {
+        openAndType(QStringLiteral("sender@example.org"));
+        QTRY_VERIFY(dialog->lblFound->isVisible());
+        QVERIFY2(dialog->lblFound->text().contains(QLatin1String("IMAP and SMTP")),
+                 qPrintable(dialog->lblFound->text()));
+        QCOMPARE(dialog->txtSMTPServer->text(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(dialog->txtSMTPServerPort->text(), QStringLiteral("2525"));
+        QCOMPARE(dialog->txtUserName->text(), QStringLiteral("sender.smtp"));
+        QVERIFY(dialog->chkUseSSL->isChecked());
+        QVERIFY(dialog->txtPassword->text().isEmpty());
+        dialog->cmdOk->click();
+        QCOMPARE(MailSettings::DesktopAccount, QStringLiteral("account_1000_0"));
+        QCOMPARE(MailSettings::SMTPServerPort, 2525);
+        QVERIFY(MailSettings::Password.isEmpty());
+    }
+
+    void aTypedPasswordUndoesTheChoice()
+    {
+        openAndType(QStringLiteral("sender@example.org"));
+        QTRY_VERIFY(dialog->lblFound->isVisible());
+        QTest::keyClicks(dialog->txtPassword, QStringLiteral("own password"));
+        QVERIFY(!dialog->lblFound->isVisible());
+        dialog->cmdOk->click();
+        QVERIFY(MailSettings::DesktopAccount.isEmpty());
+        QCOMPARE(MailSettings::Password, QStringLiteral("own password"));
+    }
+};
+
+QTEST_MAIN(TestDesktopAccountDialog)
+#include "TestDesktopAccountDialog.moc"
