@@ -122,7 +122,7 @@ def _stop(process):
 # bind a spare key code for each such character while typing, and a client
 # that reads the new map late sees the wrong key; with the characters on the
 # map before the program starts, typing them is like typing ASCII.
-EXTRA_CHARACTERS = "абвгдеёжзийклмнопрстуфхцчшщъыьэюя"
+EXTRA_CHARACTERS = "абвгдеёжзийклмнопрстуфхцчшщъыьэюяäöüß€ł"
 
 
 class Display:
@@ -185,7 +185,8 @@ class Display:
             return code if code < 0x100 else 0x01000000 | code
 
         for character, key_code in zip(characters, spare):
-            symbols = (ctypes.c_ulong * 2)(keysym(character), keysym(character.upper()))
+            upper = character.upper() if len(character.upper()) == 1 else character  # ß has no one-letter capital
+            symbols = (ctypes.c_ulong * 2)(keysym(character), keysym(upper))
             x11.XChangeKeyboardMapping(display, key_code, 2, symbols, 1)
         x11.XSync(display, 0)
         x11.XCloseDisplay(display)
