@@ -294,9 +294,17 @@ void frmSettings::DesktopAccounts_Found(const QString& address, const QList<Desk
     // A typed password keeps the user's own login.
     if (!isVisible() || txtMailFrom->text().trimmed() != address || !txtPassword->text().isEmpty())
         return;
+    const QString server = ksTrimEx(txtSMTPServer->text());
     for (const DesktopMailAccount& account : accounts) {
         if (account.emailAddress.compare(address, Qt::CaseInsensitive) != 0)
             continue;
+        // A server the user typed or had stored stays theirs; only an empty
+        // box, or what a lookup put there, takes the account's.
+        const bool usersServer = !server.isEmpty() &&
+                                 (txtSMTPServer->isModified() || server == MailSettings::SMTPServer) &&
+                                 server.compare(account.smtpServer, Qt::CaseInsensitive) != 0;
+        if (usersServer)
+            return;
         m_loading = true;
         txtSMTPServer->setText(account.smtpServer);
         const bool secured = account.smtpUseSsl || account.smtpUseStartTls;

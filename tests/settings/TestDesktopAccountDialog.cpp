@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <atomic>
+#include <memory>
 
 namespace
 {
@@ -102,6 +104,29 @@ private slots:
         dialog->cmdOk->click();
         QVERIFY(MailSettings::DesktopAccount.isEmpty());
         QCOMPARE(MailSettings::Password, QStringLiteral("own password"));
+    }
+
+    void aServerTheUserTypedIsKept()
+    {
+        openAndType(QString());
+        auto answered = std::make_shared<std::atomic<int>>(0);
+        dialog->ListDesktopAccounts = [answered] {
+            const QList<DesktopMailAccount> accounts = OnlineAccounts().mailAccounts();
+            ++*answered;
+            return accounts;
+        };
+        QTest::keyClicks(dialog->txtSMTPServer, QStringLiteral("smtp.own.example"));
+        dialog->txtMailFrom->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(dialog->txtMailFrom, QStringLiteral("sender@example.org"));
+        dialog->txtUserName->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(*answered > 0);
+        // Its answer is on its way to the dialog; give it the time to arrive.
+        QTest::qWait(500);
+        QCOMPARE(dialog->txtSMTPServer->text(), QStringLiteral("smtp.own.example"));
+        QVERIFY(!dialog->lblFound->isVisible() ||
+                !dialog->lblFound->text().contains(QLatin1String("online account")));
+        dialog->cmdOk->click();
+        QVERIFY(MailSettings::DesktopAccount.isEmpty());
     }
 };
 
