@@ -19,10 +19,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QThreadPool>
 #include <type_traits>
 
 #include <iterator>
-#include <thread>
 #include <utility>
 
 namespace
@@ -279,14 +279,17 @@ void frmSettings::LookUpDesktopAccount()
     const QString address = txtMailFrom->text().trimmed();
     if (!ListDesktopAccounts || ServerLookup::domainOf(address).isEmpty())
         return;
-    // The answer comes back through the event loop; a closed dialog no longer takes it.
-    std::thread([list = ListDesktopAccounts, dialog = QPointer<frmSettings>(this), address] {
-        const QList<DesktopMailAccount> accounts = list();
-        QMetaObject::invokeMethod(qApp, [dialog, address, accounts] {
-            if (dialog)
-                dialog->DesktopAccounts_Found(address, accounts);
+    // The answer comes back through the event loop; a closed dialog no longer takes it. On
+    // the application's pool, which the application waits for as it ends: a D-Bus call left
+    // running would meet the bus being torn down.
+    QThreadPool::globalInstance()->start(
+        [list = ListDesktopAccounts, dialog = QPointer<frmSettings>(this), address] {
+            const QList<DesktopMailAccount> accounts = list();
+            QMetaObject::invokeMethod(qApp, [dialog, address, accounts] {
+                if (dialog)
+                    dialog->DesktopAccounts_Found(address, accounts);
+            });
         });
-    }).detach();
 }
 
 void frmSettings::DesktopAccounts_Found(const QString& address, const QList<DesktopMailAccount>& accounts)
