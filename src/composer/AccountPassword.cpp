@@ -1,6 +1,7 @@
 #include "AccountPassword.h"
 
 #include "platform/components/ComponentFactory.h"
+#include "settings/modPasswordCryptor.h"
 
 #include <thread>
 
@@ -53,4 +54,18 @@ void AccountPassword::forget(const PasswordAccount& account)
         return;
     if (m_store->remove(account) == PasswordStore::Found)
         m_kept.reset();
+}
+
+QVariant AccountPassword::storedForm(const PasswordAccount& account, const QString& plain, bool changedHere,
+                                     const QVariant& storedBefore)
+{
+    if (plain.isEmpty()) {
+        if (changedHere)
+            forget(account);
+        return modPasswordCryptor::ScramblePassword(plain);
+    }
+    if (keep(account, plain))
+        return QString();
+    return changedHere || storedBefore.toString().isEmpty() ? modPasswordCryptor::ScramblePassword(plain)
+                                                            : storedBefore;
 }

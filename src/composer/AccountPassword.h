@@ -3,6 +3,7 @@
 #include "platform/interfaces/PasswordStore.h"
 
 #include <QString>
+#include <QVariant>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -30,6 +31,12 @@ public:
     // when it can't (no keyring, or it refused): the settings file keeps it.
     bool keep(const PasswordAccount& account, const QString& password);
     void forget(const PasswordAccount& account);
+    // What the settings file's password key holds for the password: empty
+    // where the keyring keeps it, else the scrambled form (the one stored
+    // before while the password is unchanged, as scrambling is random).
+    // An emptied password leaves the keyring too.
+    QVariant storedForm(const PasswordAccount& account, const QString& plain, bool changedHere,
+                        const QVariant& storedBefore);
 
 private:
     struct Kept {

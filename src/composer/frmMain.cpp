@@ -736,7 +736,8 @@ void frmMain::SaveSettings()
             m_loadedSettings.stored[row].toString().isEmpty())
             continue;
         if (setting.storage == StoredSetting::Scrambled)
-            value = StoredPassword(values[row].toString(), changedHere, m_loadedSettings.stored[row]);
+            value = m_password->storedForm({MailSettings::SMTPServer, MailSettings::UserName},
+                                           values[row].toString(), changedHere, m_loadedSettings.stored[row]);
         store->write(setting.section, setting.key, setting.kind, value, identity);
         written.stored[row] = value;
         written.values[row] = values[row];
@@ -744,21 +745,6 @@ void frmMain::SaveSettings()
     store->commit();
     // A later save compares with what this one stored.
     m_loadedSettings = written;
-}
-
-QVariant frmMain::StoredPassword(const QString& plain, bool changedHere, const QVariant& storedBefore)
-{
-    const PasswordAccount account{MailSettings::SMTPServer, MailSettings::UserName};
-    if (plain.isEmpty()) {
-        if (changedHere)
-            m_password->forget(account);
-        return modPasswordCryptor::ScramblePassword(plain);
-    }
-    if (m_password->keep(account, plain))
-        return QString();
-    // Scrambling is random: an unchanged value keeps the form it is stored in.
-    return changedHere || storedBefore.toString().isEmpty() ? modPasswordCryptor::ScramblePassword(plain)
-                                                            : storedBefore;
 }
 
 bool frmMain::TakeKeyringPassword()

@@ -94,8 +94,6 @@ private:
     void SaveSettings();
     // The memory side of each stored setting, in their order; the password plain.
     std::vector<QVariant> SettingValues() const;
-    // What the settings file keeps of the password: nothing where the keyring took it.
-    QVariant StoredPassword(const QString& plain, bool changedHere, const QVariant& storedBefore);
     // Takes the password the keyring holds for the account; false when the keyring didn't answer.
     bool TakeKeyringPassword();
     // Saves what a failure must not lose; each part on its own.
