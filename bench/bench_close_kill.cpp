@@ -7,7 +7,7 @@
 // The program under test is this executable started with --child: the
 // composer window loads the old settings, gets new ones, and closes.
 #include "app/modMain.h"
-#include "composer/MailSettings.h"
+#include "settings/MailSettings.h"
 #include "composer/frmMain.h"
 #include "platform/components/IniSettingsStore.h"
 #include "platform/process/LastResort.h"

@@ -4,7 +4,7 @@
 // attachment. Prints the times, the memory and the longest pause of the
 // sending indicator.
 #include "app/modMain.h"
-#include "composer/MailSettings.h"
+#include "settings/MailSettings.h"
 #include "composer/frmMain.h"
 #include "platform/process/LastResort.h"
 #include "widgets/ucAnimation.h"

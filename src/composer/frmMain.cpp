@@ -2,7 +2,6 @@
 
 #include "AccountPassword.h"
 #include "DesktopAccountSignIn.h"
-#include "MailSettings.h"
 #include "MessageRecovery.h"
 #include "app/modMain.h"
 #include "attachments/AttachmentFiles.h"
@@ -27,6 +26,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Shell.h"
 #include "send/frmSubject.h"
+#include "settings/MailSettings.h"
 #include "settings/frmSettings.h"
 #include "settings/modPasswordCryptor.h"
 #include "widgets/HistoryCompleter.h"

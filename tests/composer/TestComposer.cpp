@@ -1,6 +1,6 @@
 #include "ComposerFixture.h"
 #include "attachments/frmAttachments.h"
-#include "composer/MailSettings.h"
+#include "settings/MailSettings.h"
 #include "platform/components/ComponentFactory.h"
 #include "platform/components/FileHistoryList.h"
 #include "platform/components/IniSettingsStore.h"

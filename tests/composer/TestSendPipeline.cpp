@@ -3,7 +3,7 @@
 #include "SmtpTestServer.h"
 #include "app/modMain.h"
 #include "attachments/frmAttachments.h"
-#include "composer/MailSettings.h"
+#include "settings/MailSettings.h"
 #include "platform/components/ComponentFactory.h"
 #include "platform/components/FileHistoryList.h"
 #include "platform/components/StandardComponents.h"

@@ -2,7 +2,7 @@
 
 #include "ComposerFixture.h"
 #include "SmtpTestServer.h"
-#include "composer/MailSettings.h"
+#include "settings/MailSettings.h"
 #include "platform/components/ComponentFactory.h"
 #include "platform/mail/SmtpMailMessage.h"
 

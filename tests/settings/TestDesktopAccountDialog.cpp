@@ -1,5 +1,5 @@
 #include "TestEnvironment.h"
-#include "composer/MailSettings.h"
+#include "settings/MailSettings.h"
 #include "platform/components/OnlineAccounts.h"
 #include "settings/frmSettings.h"
 

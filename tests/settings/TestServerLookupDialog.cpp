@@ -1,5 +1,5 @@
 #include "TestEnvironment.h"
-#include "composer/MailSettings.h"
+#include "settings/MailSettings.h"
 #include "platform/ui/MessageBox.h"
 #include "settings/frmSettings.h"
 

@@ -1,5 +1,5 @@
 #include "TestEnvironment.h"
-#include "composer/MailSettings.h"
+#include "settings/MailSettings.h"
 #include "platform/interfaces/PasswordStore.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/MessageBox.h"
