@@ -7,11 +7,11 @@
 // The program under test is this executable started with --child: the
 // composer window loads the old settings, gets new ones, and closes.
 #include "app/modMain.h"
-#include "settings/MailSettings.h"
 #include "composer/frmMain.h"
 #include "platform/components/IniSettingsStore.h"
+#include "platform/core/ApplicationIdentity.h"
 #include "platform/process/LastResort.h"
-#include "platform/storage/DataLocation.h"
+#include "settings/MailSettings.h"
 
 #include <QDir>
 #include <QElapsedTimer>

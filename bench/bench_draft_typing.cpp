@@ -6,8 +6,8 @@
 // Usage: bench_draft_typing [seconds]   (6 by default)
 #include "app/modMain.h"
 #include "composer/frmMain.h"
+#include "platform/core/ApplicationIdentity.h"
 #include "platform/process/LastResort.h"
-#include "platform/storage/DataLocation.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -7,8 +7,8 @@
 // Usage: bench_long_line [megabytes...]   (1 and 10 by default)
 #include "app/modMain.h"
 #include "composer/frmMain.h"
+#include "platform/core/ApplicationIdentity.h"
 #include "platform/process/LastResort.h"
-#include "platform/storage/DataLocation.h"
 
 #include <QClipboard>
 #include <QDir>

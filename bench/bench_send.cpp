@@ -4,9 +4,9 @@
 // attachment. Prints the times, the memory and the longest pause of the
 // sending indicator.
 #include "app/modMain.h"
-#include "settings/MailSettings.h"
 #include "composer/frmMain.h"
 #include "platform/process/LastResort.h"
+#include "settings/MailSettings.h"
 #include "widgets/ucAnimation.h"
 
 #include <QDir>

@@ -2,8 +2,8 @@
 
 #include "MessageSpool.h"
 #include "SmtpSubmission.h"
+#include "platform/core/ApplicationIdentity.h"
 #include "platform/core/RuntimeError.h"
-#include "platform/storage/DataLocation.h"
 
 #include <QCoreApplication>
 #include <QDir>
