@@ -18,6 +18,7 @@ namespace
 // costs one pass; ordinary text wraps at word boundaries. The text itself
 // never changes.
 constexpr int LongestWrappedRun = 5000;
+constexpr int LongestUncachedParagraph = 100000;
 
 bool hasLongRun(const QString& text)
 {
@@ -62,6 +63,7 @@ protected:
         if (m_choosingWrap)
             return; // laid out below, once
         QTextDocument* document = this->document();
+        keepLayoutOfLongParagraphs(from, charsAdded);
         const bool anywhere = needsWrapAnywhere(from, charsAdded);
         if (anywhere == m_wrapAnywhere) {
             QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
@@ -81,6 +83,21 @@ protected:
     }
 
 private:
+    // Qt lays a paragraph out, then throws its shaped text away; every cursor
+    // move, paint or key asks for it again. For a paragraph of millions of
+    // characters each of those is a second, so such a paragraph keeps its
+    // layout: the memory is taken by the layout anyway, only held longer.
+    void keepLayoutOfLongParagraphs(int from, int charsAdded) const
+    {
+        const QTextDocument* document = this->document();
+        const QTextBlock last = document->findBlock(from + charsAdded);
+        for (QTextBlock block = document->findBlock(from); block.isValid(); block = block.next()) {
+            block.layout()->setCacheEnabled(block.length() > LongestUncachedParagraph);
+            if (block == last)
+                break;
+        }
+    }
+
     bool needsWrapAnywhere(int from, int charsAdded) const
     {
         const QTextDocument* document = this->document();
