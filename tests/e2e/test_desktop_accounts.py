@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Sending through the desktop's mail accounts: the real goa-daemon beside a
-gnome-keyring-daemon on this test's session bus (tests/support/with_keyring.sh),
+gnome-keyring-daemon on this test's own D-Bus (tests/support/with_keyring.sh),
 offline in a network namespace of the test's own (tests/support/offline.sh),
 where dnsmasq puts smtp.gmail.com on loopback. A password account and a
 Google account fill the settings dialog, read over AT-SPI; the send signs in
@@ -18,7 +18,7 @@ from vellum_e2e import BOX_TITLE, MAIN_TITLE, SETTINGS_TITLE, EndToEndTest, Smtp
 
 vellum_e2e.CERTIFICATE_NAMES[:] = ["smtp.gmail.com"]
 
-import pyatspi  # noqa: E402  (needs the session bus, given by dbus-run-session)
+import pyatspi  # noqa: E402  (needs the test's bus, given by dbus-run-session)
 from test_accessibility import nodes  # noqa: E402
 
 ACCOUNT_PASSWORD = "Konto-Paßwort €"

@@ -129,7 +129,7 @@ class Handler:
 
 
 class Login(NamedTuple):
-    """What a client signed in with, kept in its session."""
+    """What a client signed in with, kept with its connection."""
     login: bytes
     mechanism: str
 
