@@ -5,8 +5,10 @@
 // sending indicator.
 #include "app/modMain.h"
 #include "composer/frmMain.h"
+#include "platform/components/MailComponent.h"
 #include "platform/process/LastResort.h"
 #include "settings/MailSettings.h"
+#include "widgets/SpellChecking.h"
 #include "widgets/ucAnimation.h"
 
 #include <QDir>
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -89,9 +92,21 @@ private:
     std::vector<qint64>& m_marks;
 };
 
+// As a user who types a while before sending finds the window: the
+// dictionary and the mail library loaded.
+bool waitUntilSettled(frmMain* window)
+{
+    auto* spelling = window->findChild<SpellChecking*>();
+    if (spelling && !spelling->isReady() && !QSignalSpy(spelling, &SpellChecking::ready).wait(30000))
+        return false;
+    MailComponent::createMailMessage();
+    return true;
+}
+
 // The program itself, as a user runs it: the real start-up and window; the
-// server settings are filled in, the attachments listed, then Ctrl+Enter.
-int runComposer(int argc, char* argv[])
+// server settings are filled in, the attachments listed, then Ctrl+Enter,
+// at once or once the window has settled.
+int runComposer(int argc, char* argv[], bool settled)
 {
     Application application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
@@ -99,7 +114,7 @@ int runComposer(int argc, char* argv[])
     frmMain* window = nullptr;
     for (QWidget* candidate : QApplication::topLevelWidgets())
         window = window ? window : qobject_cast<frmMain*>(candidate);
-    if (!window || !QTest::qWaitForWindowExposed(window))
+    if (!window || !QTest::qWaitForWindowExposed(window) || (settled && !waitUntilSettled(window)))
         return 1;
     MailSettings::MailFrom = QString::fromLatin1(Sender);
     MailSettings::UserName = QString::fromLatin1(User);
@@ -280,13 +295,15 @@ struct ComposerRun {
 };
 
 // keepCopyAs: where the local copy goes before the run's data folder does.
-ComposerRun runComposerProcess(const QString& self, int port, const QStringList& attachments,
+ComposerRun runComposerProcess(const QString& self, int port, const QStringList& attachments, bool settled,
                                const QString& keepCopyAs = QString())
 {
     QTemporaryDir home;
     const QByteArray root = QFile::encodeName(home.path());
     Finished finished =
-        runToEnd(QStringList{self, QStringLiteral("--composer"), QString::number(port)} + attachments,
+        runToEnd(QStringList{self, settled ? QStringLiteral("--settled") : QStringLiteral("--composer"),
+                             QString::number(port)} +
+                     attachments,
                  {"XDG_DATA_HOME=" + root + "/data", "XDG_CONFIG_HOME=" + root + "/config",
                   "QT_QPA_PLATFORM=offscreen"});
     ComposerRun run;
@@ -336,7 +353,7 @@ int runBenchmark(const QString& self, bool withLarge)
 
     // The first send makes the copy that curl then uploads: the same bytes.
     const QString prebuilt = folder.filePath(QStringLiteral("message.eml"));
-    const ComposerRun first = runComposerProcess(self, sink.port(), paths, prebuilt);
+    const ComposerRun first = runComposerProcess(self, sink.port(), paths, true, prebuilt);
     if (!first.ok || first.copySize <= 0 || sink.lastReceived() != first.copySize) {
         std::fprintf(stderr, "the first send failed or did not arrive whole\n");
         return 1;
@@ -345,6 +362,7 @@ int runBenchmark(const QString& self, bool withLarge)
     const int rounds = 3;
     std::optional<Finished> bestCurl;
     std::optional<ComposerRun> bestComposer;
+    std::optional<ComposerRun> bestAtOnce;
     bool arrivedWhole = true;
     for (int round = 0; round < rounds; ++round) {
         const Finished curl =
@@ -356,10 +374,13 @@ int runBenchmark(const QString& self, bool withLarge)
         arrivedWhole &= curl.status == 0 && sink.lastReceived() == first.copySize;
         if (!bestCurl || curl.ended - curl.started < bestCurl->ended - bestCurl->started)
             bestCurl = curl;
-        const ComposerRun composer = runComposerProcess(self, sink.port(), paths);
-        arrivedWhole &= composer.ok && sink.lastReceived() == composer.copySize;
-        if (!bestComposer || composer.seconds < bestComposer->seconds)
-            bestComposer = composer;
+        for (const bool settled : {true, false}) {
+            const ComposerRun composer = runComposerProcess(self, sink.port(), paths, settled);
+            arrivedWhole &= composer.ok && sink.lastReceived() == composer.copySize;
+            std::optional<ComposerRun>& best = settled ? bestComposer : bestAtOnce;
+            if (!best || composer.seconds < best->seconds)
+                best = composer;
+        }
     }
     if (!arrivedWhole) {
         std::fprintf(stderr, "a send failed or did not arrive whole\n");
@@ -373,10 +394,16 @@ int runBenchmark(const QString& self, bool withLarge)
     std::printf("| sender | wall s | CPU s | peak MiB | x curl |\n|---|---|---|---|---|\n");
     std::printf("| curl --upload-file of the same message (the floor) | %.3f | %.3f | %.1f | 1.0 |\n",
                 curlSeconds, bestCurl->cpuMicroseconds / 1e6, mebibytes(bestCurl->peakKiB));
-    std::printf("| Vellum, Ctrl+Enter to the process's end | %.3f | %.3f | %.1f | %.1f |\n\n",
-                bestComposer->seconds, bestComposer->cpuSeconds, bestComposer->peakMiB,
-                bestComposer->seconds / curlSeconds);
-    std::printf("Vellum's time: send and local copy %.3f s, closing the window (settings, histories) %.3f s, "
+    std::printf(
+        "| Vellum, Ctrl+Enter in a settled window to the process's end | %.3f | %.3f | %.1f | %.1f |\n",
+        bestComposer->seconds, bestComposer->cpuSeconds, bestComposer->peakMiB,
+        bestComposer->seconds / curlSeconds);
+    std::printf(
+        "| Vellum, Ctrl+Enter as soon as the window shows (the dictionary still loading) | %.3f | %.3f | "
+        "%.1f | %.1f |\n\n",
+        bestAtOnce->seconds, bestAtOnce->cpuSeconds, bestAtOnce->peakMiB, bestAtOnce->seconds / curlSeconds);
+    std::printf("Vellum's time in a settled window: send and local copy %.3f s, closing the window "
+                "(settings, histories) %.3f s, "
                 "the process's end %.3f s\n",
                 bestComposer->sendSeconds, bestComposer->closeSeconds, bestComposer->exitSeconds);
     std::printf("memory during the send: idle %.1f MiB, peak %.1f MiB: +%.1f MiB (goal: at most +32)\n",
@@ -394,7 +421,7 @@ int runBenchmark(const QString& self, bool withLarge)
     if (!sparse.open(QIODevice::WriteOnly) || !sparse.resize(2LL * 1024 * 1024 * 1024))
         return 1;
     sparse.close();
-    const ComposerRun huge = runComposerProcess(self, sink.port(), {large});
+    const ComposerRun huge = runComposerProcess(self, sink.port(), {large}, true);
     if (!huge.ok || sink.lastReceived() != huge.copySize) {
         std::fprintf(stderr, "the 2 GB send failed or did not arrive whole\n");
         return 1;
@@ -411,8 +438,8 @@ int runBenchmark(const QString& self, bool withLarge)
 
 int main(int argc, char* argv[])
 {
-    if (argc >= 3 && qstrcmp(argv[1], "--composer") == 0)
-        return runComposer(argc, argv);
+    if (argc >= 3 && (qstrcmp(argv[1], "--composer") == 0 || qstrcmp(argv[1], "--settled") == 0))
+        return runComposer(argc, argv, qstrcmp(argv[1], "--settled") == 0);
     // --small leaves out the 2 GB send, which takes most of the time.
     return runBenchmark(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
                         !(argc == 2 && qstrcmp(argv[1], "--small") == 0));

@@ -127,6 +127,10 @@
         <source>The desktop&apos;s online account needs you to sign in again: open Settings, Online Accounts, sign in to the account there, then send again.</source>
         <translation>Beim Online-Konto des Desktops müssen Sie sich erneut anmelden: Öffnen Sie Einstellungen, Online-Konten, melden Sie sich dort beim Konto an und senden Sie dann erneut.</translation>
     </message>
+    <message>
+        <source>The desktop&apos;s Online Accounts could not give the account&apos;s password or token for this send:</source>
+        <translation>Die Online-Konten des Desktops konnten das Passwort oder Token des Kontos für diesen Versand nicht liefern:</translation>
+    </message>
 </context>
 <context>
     <name>DraftNotice</name>

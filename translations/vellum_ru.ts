@@ -127,6 +127,10 @@
         <source>The desktop&apos;s online account needs you to sign in again: open Settings, Online Accounts, sign in to the account there, then send again.</source>
         <translation>Сетевая учётная запись рабочего стола требует войти заново: откройте Параметры, Сетевые учётные записи, войдите там в учётную запись, затем отправьте снова.</translation>
     </message>
+    <message>
+        <source>The desktop&apos;s Online Accounts could not give the account&apos;s password or token for this send:</source>
+        <translation>Сетевые учётные записи рабочего стола не смогли выдать пароль или токен учётной записи для этой отправки:</translation>
+    </message>
 </context>
 <context>
     <name>DraftNotice</name>

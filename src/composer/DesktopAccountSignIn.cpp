@@ -31,6 +31,11 @@ DesktopAccountSignIn::Outcome DesktopAccountSignIn::fetch(DesktopAccounts& accou
         outcome.failure = tr("The desktop's Online Accounts are not available, so the account's password "
                              "or token is unknown for this send. Please try again.");
         break;
+    case DesktopAccounts::Failed:
+        outcome.failure = tr("The desktop's Online Accounts could not give the account's password or token "
+                             "for this send:") +
+                          QStringLiteral("\r\n\r\n") + credentials.detail;
+        break;
     case DesktopAccounts::NoAnswer:
         outcome.failure = tr("The desktop's Online Accounts didn't answer in time, so the account's password "
                              "or token is unknown for this send. Please try again.");

@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QShowEvent>
 #include <QThreadPool>
 #include <type_traits>
 
@@ -185,7 +186,16 @@ void frmSettings::Form_Load()
 
     txtMailFrom->setFocus(Qt::OtherFocusReason);
     LookUpServer();
-    LookUpDesktopAccount();
+}
+
+void frmSettings::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Not at load: the owner says how to reach the desktop only once the dialog is built.
+    if (!m_desktopAsked && !event->spontaneous()) {
+        m_desktopAsked = true;
+        LookUpDesktopAccount();
+    }
 }
 
 int frmSettings::ParsePort(const QString& text)

@@ -57,6 +57,7 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void Form_Load();
@@ -83,4 +84,5 @@ private:
     bool m_portTouched = false;
     // The desktop's account that signs in, as Ok will keep it; empty: the password does.
     QString m_desktopAccount;
+    bool m_desktopAsked = false;
 };

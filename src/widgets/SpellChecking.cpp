@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace
 {
@@ -19,6 +21,7 @@ const QString SpellingSection = QStringLiteral("Spelling");
 const QString CheckSpellingKey = QStringLiteral("Check spelling");
 const QString LanguageKey = QStringLiteral("Language");
 constexpr int SuggestionLimit = 7;
+constexpr int BackgroundNiceness = 10;
 
 // In its own language, as language lists are read: whoever writes Russian
 // looks for "Русский", whatever language the window speaks.
@@ -73,6 +76,8 @@ void SpellChecking::LoadDictionary()
 {
     m_ready = false;
     m_loader = std::jthread([this, language = m_language, locale = QLocale::system().name()] {
+        // Underlining can wait; a send pressed right after the start can't.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), BackgroundNiceness);
         const QStringList installed = SpellDictionary::installedLanguages();
         // A stored language whose dictionary has gone falls back as a new user's would.
         const QString chosen =

@@ -18,6 +18,7 @@ namespace
 // costs one pass; ordinary text wraps at word boundaries. The text itself
 // never changes.
 constexpr int LongestWrappedRun = 5000;
+constexpr int LongestUncachedParagraph = 100000;
 
 bool hasLongRun(const QString& text)
 {
@@ -59,50 +60,90 @@ protected:
     // Runs before any block of the change is laid out.
     void documentChanged(int from, int charsRemoved, int charsAdded) override
     {
-        if (m_choosingWrap)
+        if (m_choosingLayout)
             return; // laid out below, once
-        QTextDocument* document = this->document();
-        const bool anywhere = needsWrapAnywhere(from, charsAdded);
-        if (anywhere == m_wrapAnywhere) {
+        keepLayoutOfLongParagraphs(from, charsAdded);
+        const bool wrapAnywhere =
+            anyChangedBlock(from, charsAdded, m_wrapAnywhere, LongestWrappedRun, hasLongRun);
+        const bool plainShaping = anyChangedBlock(from, charsAdded, m_plainShaping, LongestUncachedParagraph,
+                                                  [](const QString&) { return true; });
+        if (wrapAnywhere == m_wrapAnywhere && plainShaping == m_plainShaping) {
             QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
             return;
         }
-        QTextOption option = document->defaultTextOption();
-        if (anywhere)
-            m_ordinaryWrap = option.wrapMode();
-        option.setWrapMode(anywhere ? QTextOption::WrapAnywhere : m_ordinaryWrap);
-        m_wrapAnywhere = anywhere;
-        {
-            const QScopedValueRollback choosing(m_choosingWrap, true);
-            document->setDefaultTextOption(option);
-        }
-        // Every block wraps anew: the changed one now, the others when shown.
-        QPlainTextDocumentLayout::documentChanged(0, charsRemoved, document->characterCount());
+        chooseLayout(wrapAnywhere, plainShaping);
+        // Every block is laid out anew: the changed one now, the others when shown.
+        QPlainTextDocumentLayout::documentChanged(0, charsRemoved, document()->characterCount());
     }
 
 private:
-    bool needsWrapAnywhere(int from, int charsAdded) const
+    // Qt lays a paragraph out, then throws its shaped text away; every cursor
+    // move, paint or key asks for it again. For a paragraph of millions of
+    // characters each of those is a second, so such a paragraph keeps its
+    // layout: the memory is taken by the layout anyway, only held longer.
+    void keepLayoutOfLongParagraphs(int from, int charsAdded) const
     {
         const QTextDocument* document = this->document();
         const QTextBlock last = document->findBlock(from + charsAdded);
         for (QTextBlock block = document->findBlock(from); block.isValid(); block = block.next()) {
-            if (hasLongRun(block.text()))
+            block.layout()->setCacheEnabled(block.length() > LongestUncachedParagraph);
+            if (block == last)
+                break;
+        }
+    }
+
+    // Whether a block longer than length, and of the kind asked, is in the
+    // change; or, while one was found before, anywhere (it may be left
+    // elsewhere, or gone with what was taken away).
+    template <typename Predicate>
+    bool anyChangedBlock(int from, int charsAdded, bool foundBefore, int length, Predicate isOfKind) const
+    {
+        const QTextDocument* document = this->document();
+        const QTextBlock last = document->findBlock(from + charsAdded);
+        for (QTextBlock block = document->findBlock(from); block.isValid(); block = block.next()) {
+            if (block.length() > length && isOfKind(block.text()))
                 return true;
             if (block == last)
                 break;
         }
-        if (!m_wrapAnywhere)
+        if (!foundBefore)
             return false;
-        // A run may be left elsewhere, or gone with what was taken away.
         for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-            if (block.length() > LongestWrappedRun && hasLongRun(block.text()))
+            if (block.length() > length && isOfKind(block.text()))
                 return true;
         }
         return false;
     }
 
-    bool m_choosingWrap = false;
+    // A paragraph of millions of characters takes seconds to lay out, most
+    // of them in shaping; text in scripts that need shaping is still shaped,
+    // Latin loses only its kerning and ligatures, while such a paragraph is
+    // there.
+    void chooseLayout(bool wrapAnywhere, bool plainShaping)
+    {
+        QTextDocument* document = this->document();
+        const QScopedValueRollback choosing(m_choosingLayout, true);
+        if (wrapAnywhere != m_wrapAnywhere) {
+            QTextOption option = document->defaultTextOption();
+            if (wrapAnywhere)
+                m_ordinaryWrap = option.wrapMode();
+            option.setWrapMode(wrapAnywhere ? QTextOption::WrapAnywhere : m_ordinaryWrap);
+            document->setDefaultTextOption(option);
+            m_wrapAnywhere = wrapAnywhere;
+        }
+        if (plainShaping != m_plainShaping) {
+            QFont font = document->defaultFont();
+            font.setStyleStrategy(plainShaping
+                                      ? QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping)
+                                      : QFont::StyleStrategy(font.styleStrategy() & ~QFont::PreferNoShaping));
+            document->setDefaultFont(font);
+            m_plainShaping = plainShaping;
+        }
+    }
+
+    bool m_choosingLayout = false;
     bool m_wrapAnywhere = false;
+    bool m_plainShaping = false;
     QTextOption::WrapMode m_ordinaryWrap = QTextOption::WrapAtWordBoundaryOrAnywhere;
 };
 

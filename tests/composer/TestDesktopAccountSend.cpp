@@ -2,6 +2,7 @@
 #include "TestServerComponents.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -12,8 +13,9 @@ namespace
 
 const QString Password = QStringLiteral("s3cret wörd");
 
-// The desktop's account file: a password account on the test server, and an
-// OAuth2 account whose secrets the keyring does not hold.
+// The desktop's account file: a password account on the test server, an
+// OAuth2 account whose secrets the keyring does not hold, and one whose token
+// has expired, which the daemon cannot renew offline.
 QByteArray accountsFile(int port)
 {
     return QStringLiteral(R"([Account account_1000_0]
@@ -39,9 +41,27 @@ Provider=google
 Identity=boris@gmail.com
 PresentationIdentity=boris@gmail.com
 MailEnabled=true
+
+[Account account_1000_2]
+Provider=google
+Identity=dora@gmail.com
+PresentationIdentity=dora@gmail.com
+MailEnabled=true
 )")
         .arg(port)
         .toUtf8();
+}
+
+bool storeSecrets(const QString& identity, const QString& secrets)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("secret-tool"),
+               {QStringLiteral("store"), QStringLiteral("--label=GOA credentials"),
+                QStringLiteral("xdg:schema"), QStringLiteral("org.gnome.OnlineAccounts"),
+                QStringLiteral("goa-identity"), identity});
+    tool.write(secrets.toUtf8());
+    tool.closeWriteChannel();
+    return tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
 }
 
 } // namespace
@@ -69,15 +89,16 @@ private slots:
         QVERIFY(accounts.open(QIODevice::WriteOnly));
         accounts.write(accountsFile(server->port()));
         accounts.close();
-        QProcess tool;
-        tool.start(QStringLiteral("secret-tool"),
-                   {QStringLiteral("store"), QStringLiteral("--label=GOA imap_smtp credentials"),
-                    QStringLiteral("xdg:schema"), QStringLiteral("org.gnome.OnlineAccounts"),
-                    QStringLiteral("goa-identity"), QStringLiteral("imap_smtp:gen0:account_1000_0")});
-        tool.write(
-            QStringLiteral("{'imap-password': <'other'>, 'smtp-password': <'%1'>}").arg(Password).toUtf8());
-        tool.closeWriteChannel();
-        QVERIFY(tool.waitForFinished(30000) && tool.exitCode() == 0);
+        QVERIFY(storeSecrets(
+            QStringLiteral("imap_smtp:gen0:account_1000_0"),
+            QStringLiteral("{'imap-password': <'other'>, 'smtp-password': <'%1'>}").arg(Password)));
+        // Expired an hour ago: the daemon goes to Google for a new one.
+        const qint64 expiredAt = (QDateTime::currentMSecsSinceEpoch() - 3600 * 1000) * 1000;
+        QVERIFY(
+            storeSecrets(QStringLiteral("google:gen11:account_1000_2"),
+                         QStringLiteral("{'access_token': <'ya29.old'>, 'access_token_expires_at': <int64 "
+                                        "%1>, 'refresh_token': <'1//refresh'>}")
+                             .arg(expiredAt)));
     }
     void init()
     {
@@ -134,6 +155,11 @@ private slots:
         QTest::newRow("no token in the desktop")
             << QStringLiteral("account_1000_1")
             << QStringLiteral("sign in again: open Settings, Online Accounts");
+        // Not the user's sign-in, nor a missing service: the desktop says what failed.
+        QTest::newRow("token the desktop cannot renew offline")
+            << QStringLiteral("account_1000_2")
+            << QStringLiteral("could not give the account's password or token for this send:\r\n\r\n"
+                              "Failed to refresh access token");
         QTest::newRow("gone from the desktop")
             << QStringLiteral("account_9") << QStringLiteral("Choose the server again in the settings.");
     }

@@ -83,6 +83,11 @@ bool wrapsAtBlanks(const QTextBlock& block)
     return true;
 }
 
+bool isShapedPlainly(const QPlainTextEdit* body)
+{
+    return body->document()->defaultFont().styleStrategy() & QFont::PreferNoShaping;
+}
+
 } // namespace
 
 class TestLongLines : public QObject
@@ -131,7 +136,8 @@ private slots:
         QCOMPARE(composer.txtMessage()->toPlainText(), QStringLiteral("Dear Marta,\n") + body);
     }
 
-    // Ordinary text wraps at blanks before, beside and after a long line.
+    // Ordinary text wraps at blanks, and is shaped (kerning, ligatures),
+    // before, beside and after a long line.
     void ordinaryTextStillWrapsAtWords()
     {
         QString paragraph;
@@ -142,11 +148,13 @@ private slots:
         body->setPlainText(paragraph);
         settle(composer);
         QVERIFY(wrapsAtBlanks(body->document()->firstBlock()));
+        QVERIFY(!isShapedPlainly(body));
 
         body->setPlainText(paragraph + QLatin1Char('\n') + oneLine(200'000, false));
         settle(composer);
         // The long run wraps, so it can be read without scrolling sideways.
         QVERIFY(body->document()->lastBlock().layout()->lineCount() > 100);
+        QVERIFY(isShapedPlainly(body));
 
         // The long line gone, words wrap as before.
         QTextCursor cursor(body->document()->lastBlock());
@@ -155,6 +163,7 @@ private slots:
         settle(composer);
         QCOMPARE(body->toPlainText(), paragraph);
         QVERIFY(wrapsAtBlanks(body->document()->firstBlock()));
+        QVERIFY(!isShapedPlainly(body));
     }
 };
 

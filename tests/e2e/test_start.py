@@ -54,7 +54,7 @@ class FirstAndSecondStart(EndToEndTest):
         message, raw, envelope = self.received_one()
         self.assertEqual(envelope, {"mail_from": "vera@example.org", "mail_options": [],
                                     "rcpt_tos": ["marta@example.org"],
-                                    "tls": True})
+                                    "tls": True, "login": {"user": "vera", "mechanism": "PLAIN"}})
         self.assertEqual(message["To"], self.RECIPIENT)
         self.assertEqual(message["Subject"], "Quarterly report")
         self.assertEqual(body_text(message), "The figures are in.")

@@ -1,10 +1,12 @@
 #include "platform/components/OnlineAccounts.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <chrono>
 
 namespace
 {
@@ -39,6 +41,18 @@ MailEnabled=true
 CalendarEnabled=false
 ContactsEnabled=false
 
+[Account account_1000_3]
+Provider=google
+Identity=cyril@gmail.com
+PresentationIdentity=cyril@gmail.com
+MailEnabled=true
+
+[Account account_1000_4]
+Provider=google
+Identity=dora@gmail.com
+PresentationIdentity=dora@gmail.com
+MailEnabled=true
+
 [Account account_1000_2]
 Provider=imap_smtp
 Identity=off@example.org
@@ -59,13 +73,26 @@ SmtpUseTls=false
 )";
 
 const QString Password = QStringLiteral("s3cret wörd €");
+const QString AccessToken = QStringLiteral("ya29.token-of-the-desktop");
+
+// As goa-daemon stores what Google gave at the sign-in: the expiry an int64 of
+// microseconds since the epoch. A plain number would parse as int32, read as 0,
+// and so make the daemon refresh the token over the network at every call.
+QString tokenSecrets(const QString& token, std::chrono::seconds expiresIn)
+{
+    const qint64 expiresAt = (QDateTime::currentMSecsSinceEpoch() + expiresIn.count() * 1000) * 1000;
+    return QStringLiteral("{'authorization_code': <'4/code'>, 'access_token': <'%1'>, "
+                          "'access_token_expires_at': <int64 %2>, 'refresh_token': <'1//refresh'>}")
+        .arg(token)
+        .arg(expiresAt);
+}
 
 // goa-daemon keeps an account's secrets in the keyring as a GVariant dictionary.
 bool storeSecrets(const QString& identity, const QString& secrets)
 {
     QProcess tool;
     tool.start(QStringLiteral("secret-tool"),
-               {QStringLiteral("store"), QStringLiteral("--label=GOA imap_smtp credentials"),
+               {QStringLiteral("store"), QStringLiteral("--label=GOA credentials"),
                 QStringLiteral("xdg:schema"), QStringLiteral("org.gnome.OnlineAccounts"),
                 QStringLiteral("goa-identity"), identity});
     tool.write(secrets.toUtf8());
@@ -104,13 +131,18 @@ private slots:
         QVERIFY(storeSecrets(
             QStringLiteral("imap_smtp:gen0:account_1000_0"),
             QStringLiteral("{'imap-password': <'other'>, 'smtp-password': <'%1'>}").arg(Password)));
+        // Google's provider keeps generation 11 of its secrets.
+        QVERIFY(storeSecrets(QStringLiteral("google:gen11:account_1000_1"),
+                             tokenSecrets(AccessToken, std::chrono::hours(1))));
+        QVERIFY(storeSecrets(QStringLiteral("google:gen11:account_1000_4"),
+                             tokenSecrets(QStringLiteral("ya29.expired"), -std::chrono::hours(1))));
     }
 
     void listsTheAccountsThatSend()
     {
         OnlineAccounts desktop;
         const QList<DesktopMailAccount> accounts = desktop.mailAccounts();
-        QCOMPARE(accounts.size(), 2);
+        QCOMPARE(accounts.size(), 4);
         QVERIFY2(!findAccount(accounts, QStringLiteral("account_1000_2")),
                  "mail switched off in the desktop");
 
@@ -141,9 +173,15 @@ private slots:
         QTest::addColumn<bool>("isAccessToken");
         QTest::newRow("password account")
             << QStringLiteral("account_1000_0") << int(DesktopAccounts::Found) << Password << false;
+        // Fresh enough for the daemon to hand it out from the keyring, without the network.
+        QTest::newRow("token account")
+            << QStringLiteral("account_1000_1") << int(DesktopAccounts::Found) << AccessToken << true;
         // The keyring holds nothing for it: the desktop wants the user to sign in again.
         QTest::newRow("token account without its secrets")
-            << QStringLiteral("account_1000_1") << int(DesktopAccounts::SignInNeeded) << QString() << true;
+            << QStringLiteral("account_1000_3") << int(DesktopAccounts::SignInNeeded) << QString() << true;
+        // The daemon must renew it and cannot reach Google: not the user's sign-in, nor a missing service.
+        QTest::newRow("token account offline with an expired token")
+            << QStringLiteral("account_1000_4") << int(DesktopAccounts::Failed) << QString() << true;
         QTest::newRow("mail switched off")
             << QStringLiteral("account_1000_2") << int(DesktopAccounts::NotFound) << QString() << false;
         QTest::newRow("removed from the desktop")
@@ -163,6 +201,8 @@ private slots:
         QCOMPARE(int(credentials.status), status);
         QCOMPARE(credentials.secret, secret);
         QCOMPARE(credentials.isAccessToken, isAccessToken);
+        if (status == DesktopAccounts::Failed)
+            QVERIFY2(credentials.detail.contains(QLatin1String("refresh")), qPrintable(credentials.detail));
     }
 
     void withoutOnlineAccounts()

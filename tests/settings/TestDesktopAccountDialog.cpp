@@ -95,6 +95,26 @@ private slots:
         QVERIFY(MailSettings::Password.isEmpty());
     }
 
+    void aKeptChoiceIsNamedAgainWhenTheDialogOpens()
+    {
+        MailSettings::MailFrom = QStringLiteral("sender@example.org");
+        MailSettings::UserName = QStringLiteral("sender.smtp");
+        MailSettings::Password.clear();
+        MailSettings::SMTPServer = QStringLiteral("127.0.0.1");
+        MailSettings::SMTPServerPort = 2525;
+        MailSettings::UseSSL = true;
+        MailSettings::DesktopAccount = QStringLiteral("account_1000_0");
+        // As the composer opens it: how to reach the desktop is set after the dialog is built.
+        dialog = std::make_unique<frmSettings>();
+        dialog->ListDesktopAccounts = [] { return OnlineAccounts().mailAccounts(); };
+        dialog->show();
+        QTRY_VERIFY(dialog->lblFound->isVisible());
+        QVERIFY2(dialog->lblFound->text().contains(QLatin1String("online account (IMAP and SMTP)")),
+                 qPrintable(dialog->lblFound->text()));
+        dialog->cmdOk->click();
+        QCOMPARE(MailSettings::DesktopAccount, QStringLiteral("account_1000_0"));
+    }
+
     void aTypedPasswordUndoesTheChoice()
     {
         openAndType(QStringLiteral("sender@example.org"));

@@ -2,8 +2,8 @@
 """A small SMTP server for the tests, listening on 127.0.0.1.
 
 Saves each received message as NNNN.eml (the bytes as received, after the
-transport's dot-unstuffing) and NNNN.json (the envelope, and whether it came
-over TLS) in --folder.
+transport's dot-unstuffing) and NNNN.json (the envelope, whether it came
+over TLS, and the login it came with: user and mechanism) in --folder.
 Appends each EHLO, MAIL and DATA command line to commands.log in --folder as it
 arrives, refused ones included.
 Prints "ready PORT" once it listens; ends cleanly on SIGTERM.
@@ -20,6 +20,7 @@ import sys
 import time
 import warnings
 from base64 import b64decode, b64encode
+from typing import NamedTuple
 
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword, auth_mechanism, syntax
 
@@ -97,10 +98,13 @@ class Handler:
         # message; the envelope first, so a message never lacks one.
         with open(base + ".eml.tmp", "wb") as file:
             file.write(envelope.original_content)
+        login = session.auth_data if session.authenticated else None
         with open(base + ".json.tmp", "w", encoding="utf-8") as file:
             json.dump({"mail_from": envelope.mail_from, "mail_options": envelope.mail_options,
                        "rcpt_tos": envelope.rcpt_tos,
-                       "tls": server.transport.get_extra_info("ssl_object") is not None}, file)
+                       "tls": server.transport.get_extra_info("ssl_object") is not None,
+                       "login": None if login is None else
+                       {"user": login.login.decode("utf-8", "replace"), "mechanism": login.mechanism}}, file)
         os.replace(base + ".json.tmp", base + ".json")
         os.replace(base + ".eml.tmp", base + ".eml")
         if self.arguments.drop_after_data:
@@ -124,6 +128,12 @@ class Handler:
         await self.released.wait()
 
 
+class Login(NamedTuple):
+    """What a client signed in with, kept with its connection."""
+    login: bytes
+    mechanism: str
+
+
 def make_authenticator(arguments):
     def authenticate(server, session, envelope, mechanism, auth_data):
         if arguments.auth_reply:
@@ -133,7 +143,7 @@ def make_authenticator(arguments):
             return AuthResult(success=False, handled=False)
         ok = (auth_data.login.decode("utf-8", "replace") == arguments.user
               and auth_data.password.decode("utf-8", "replace") == arguments.password)
-        return AuthResult(success=ok, handled=False)
+        return AuthResult(success=ok, handled=False, auth_data=Login(auth_data.login, mechanism) if ok else None)
 
     return authenticate
 
@@ -194,7 +204,7 @@ class TokenSMTP(RecordingSMTP):
         complete = payload.endswith("\x01\x01") and token is not None
         self._record(f"AUTH {mechanism} {user}")
         if complete and user == arguments.user and token == arguments.token:
-            return AuthResult(success=True, handled=False, auth_data=LoginPassword(user.encode(), b""))
+            return AuthResult(success=True, handled=False, auth_data=Login(user.encode(), mechanism))
         await self.push(b"334 " + b64encode(TOKEN_REFUSED_CHALLENGE))
         await self._reader.readline()
         await self.push(TOKEN_REFUSED_REPLY)

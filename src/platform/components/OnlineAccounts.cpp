@@ -172,10 +172,16 @@ DesktopAccounts::Credentials OnlineAccounts::credentials(const QString& accountI
         return result;
     }
     result.detail = reply.message.errorMessage();
-    // goa-daemon says NotAuthorized when the keyring lost the account's secrets or the provider refused a
-    // refresh.
-    if (reply.message.errorName().startsWith(QLatin1String("org.gnome.OnlineAccounts.Error.")) ||
-        account->attentionNeeded)
-        result.status = reply.status == NoAnswer ? NoAnswer : SignInNeeded;
+    if (reply.status == NoAnswer)
+        return result;
+    // goa-daemon says NotAuthorized when the keyring lost a token account's secrets or the
+    // provider refused a refresh; its other errors (a refresh that found no network, a
+    // password missing from the keyring) are failures of the moment, not of the sign-in.
+    const QString error = reply.message.errorName();
+    if (error == QLatin1String("org.gnome.OnlineAccounts.Error.NotAuthorized") || account->attentionNeeded)
+        result.status = SignInNeeded;
+    else if (error.startsWith(QLatin1String("org.gnome.OnlineAccounts.Error.")) ||
+             error.startsWith(QLatin1String("org.freedesktop.Goa.Error.")))
+        result.status = Failed;
     return result;
 }

@@ -38,6 +38,9 @@ public:
         NoAnswer,
         // The desktop refused to hand out the credentials: the user must sign in again there.
         SignInNeeded,
+        // The desktop tried and failed (a token it could not renew offline, a keyring
+        // without the account's secrets); its explanation is in the detail.
+        Failed,
     };
     struct Credentials {
         Status status = Unavailable;
