@@ -670,17 +670,9 @@ std::unique_ptr<MailMessage> frmMain::ComposeMessage(PendingError& pending, cons
 
 void frmMain::ReportSendFailure(const RuntimeError& failure, bool desktopAccount)
 {
-    RuntimeError error = failure;
-    // The token or password came from the desktop, so only there can the user mend it.
-    const QString refusedLogin =
-        QCoreApplication::translate("SmtpSubmission", "The server refused the login: %1")
-            .section(QStringLiteral("%1"), 0, 0);
-    if (desktopAccount && error.description().startsWith(refusedLogin))
-        error = RuntimeError(error.number(),
-                             error.description() + QStringLiteral("\r\n\r\n") +
-                                 DesktopAccountSignIn::refusedLoginAdvice(),
-                             error.source());
-    components().errorReporter().reportError(error, MessageBox::Critical, tr("Can't send mail."));
+    components().errorReporter().reportError(desktopAccount ? DesktopAccountSignIn::explained(failure)
+                                                            : failure,
+                                             MessageBox::Critical, tr("Can't send mail."));
 }
 
 void frmMain::SaveLocalCopy(const QDateTime& sendTime, const MessageSource& text)
