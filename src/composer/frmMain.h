@@ -60,6 +60,7 @@ private:
     bool IsBusy() const { return Sending || m_sendRunning; }
 
 private:
+    // In frmMainControls.cpp: the controls, their places and what a screen reader says of them.
     void CreateControls();
     void DescribeControls();
     void Form_Load();
