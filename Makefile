@@ -1,5 +1,7 @@
 # make run      installs what is missing, builds and starts Vellum
 # make test     installs what is missing, builds and runs every test
+# make check    the same but for the tests labelled install (the clean clone, the
+#               installed files, the package): the quick loop while changing code
 # make package  builds the Debian package $(BUILD)/vellum_VERSION_ARCH.deb
 # make install  builds Vellum and installs it under PREFIX (with sudo where needed)
 # make fuzz     builds the fuzz targets with clang and runs each FUZZ_SECONDS
@@ -7,7 +9,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: deps configure build program run package install test sanitize-test fuzz bench screenshots format clean
+.PHONY: deps configure build program run package install test check sanitize-test fuzz bench screenshots format clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -34,6 +36,12 @@ install: program
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The clean-clone test builds the whole program again from nothing, and the
+# package tests install and pack it: they test what is committed, not what is
+# being changed, and take most of the suite's time.
+check: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -LE install
 
 # Leaves out the clean-clone test: it builds and tests an ordinary program of its own.
 sanitize-test: deps

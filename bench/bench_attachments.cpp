@@ -1,5 +1,6 @@
 // Times adding many files to a long attachment list in one file dialog, and
 // one refresh of the title and total size.
+#include "BenchEnvironment.h"
 #include "ScriptedFileDialog.h"
 #include "TestEnvironment.h"
 #include "attachments/frmAttachments.h"
@@ -36,8 +37,7 @@ QStringList makeFiles(const QString& folder, int count)
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    drawOffScreen();
     Application application(argc, argv);
     TestEnvironment environment;
 

@@ -6,12 +6,12 @@
 // Usage: bench_close_kill [rounds]   (100 by default)
 // The program under test is this executable started with --child: the
 // composer window loads the old settings, gets new ones, and closes.
+#include "BenchEnvironment.h"
 #include "app/modMain.h"
-#include "composer/MailSettings.h"
 #include "composer/frmMain.h"
 #include "platform/components/IniSettingsStore.h"
 #include "platform/process/LastResort.h"
-#include "platform/storage/DataLocation.h"
+#include "settings/MailSettings.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,7 +21,6 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <csignal>
@@ -45,8 +44,7 @@ const Values NewValues{
 int runChild(int argc, char* argv[])
 {
     Application application(argc, argv);
-    modMain::DataFolder = dataFolderLocation();
-    QDir().mkpath(modMain::DataFolder);
+    BenchHome::openDataFolder();
     auto* window = new frmMain;
     window->show();
     window->findChild<QLineEdit*>(QStringLiteral("txtTo"))->setText(NewValues.to);
@@ -168,17 +166,14 @@ qint64 rewriteMicroseconds(const QString& scratch, const QByteArray& old)
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    drawOffScreen();
     if (argc > 1 && qstrcmp(argv[1], "--child") == 0)
         return runChild(argc, argv);
 
     QCoreApplication application(argc, argv);
     const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 100;
-    QTemporaryDir root;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.filePath(QStringLiteral("config"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath(QStringLiteral("data"))));
-    const QString scratch = root.filePath(QStringLiteral("scratch"));
+    const BenchHome home;
+    const QString scratch = home.filePath(QStringLiteral("scratch"));
     QDir().mkpath(scratch);
     const QString settingsFile = IniSettingsStore::defaultFilePath();
     QDir().mkpath(QFileInfo(settingsFile).absolutePath());

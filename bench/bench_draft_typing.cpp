@@ -4,17 +4,16 @@
 // the same text and typed the same way.
 //
 // Usage: bench_draft_typing [seconds]   (6 by default)
+#include "BenchEnvironment.h"
 #include "app/modMain.h"
 #include "composer/frmMain.h"
 #include "platform/process/LastResort.h"
-#include "platform/storage/DataLocation.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -92,15 +91,11 @@ Typing type(QPlainTextEdit* box, int seconds, const std::function<void()>& after
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir root;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.filePath(QStringLiteral("config"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath(QStringLiteral("data"))));
+    drawOffScreen();
+    const BenchHome home;
     Application application(argc, argv);
     const int seconds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 6;
-    modMain::DataFolder = dataFolderLocation();
-    QDir().mkpath(modMain::DataFolder);
+    BenchHome::openDataFolder();
     const QString body = megabyteBody();
 
     auto* window = new frmMain;

@@ -5,16 +5,14 @@
 // a line break every ~70 characters, measured in the same run.
 //
 // Usage: bench_long_line [megabytes...]   (1 and 10 by default)
-#include "app/modMain.h"
+#include "BenchEnvironment.h"
 #include "composer/frmMain.h"
 #include "platform/process/LastResort.h"
-#include "platform/storage/DataLocation.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 #include <functional>
@@ -78,14 +76,10 @@ qint64 measure(const std::function<void(frmMain*, QPlainTextEdit*)>& change)
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir root;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.filePath(QStringLiteral("config"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath(QStringLiteral("data"))));
+    drawOffScreen();
+    const BenchHome home;
     Application application(argc, argv);
-    modMain::DataFolder = dataFolderLocation();
-    QDir().mkpath(modMain::DataFolder);
+    BenchHome::openDataFolder();
     QList<int> sizes;
     for (int i = 1; i < argc; ++i)
         sizes.append(std::max(1, QByteArray(argv[i]).toInt()));

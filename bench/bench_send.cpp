@@ -4,10 +4,10 @@
 // attachment. Prints the times, the memory and the longest pause of the
 // sending indicator.
 #include "app/modMain.h"
-#include "composer/MailSettings.h"
 #include "composer/frmMain.h"
 #include "platform/components/MailComponent.h"
 #include "platform/process/LastResort.h"
+#include "settings/MailSettings.h"
 #include "widgets/SpellChecking.h"
 #include "widgets/ucAnimation.h"
 

@@ -1,6 +1,7 @@
 // Spell checking's cost in a 1 MB body: a key press at its end, and the
 // longest time the window does not answer while 1 MB is pasted and checked,
 // beside the same with spell checking switched off, in one run.
+#include "BenchEnvironment.h"
 #include "TestEnvironment.h"
 #include "composer/frmMain.h"
 #include "widgets/SpellChecking.h"
@@ -131,8 +132,7 @@ Figures measure(const TestEnvironment& environment, const QString& text, bool ch
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    drawOffScreen();
     Application application(argc, argv);
     application.setQuitOnLastWindowClosed(false);
     TestEnvironment environment;

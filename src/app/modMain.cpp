@@ -3,9 +3,9 @@
 #include "attachments/AttachmentFiles.h"
 #include "attachments/frmConfirmFiles.h"
 #include "composer/frmMain.h"
+#include "platform/core/ApplicationIdentity.h"
 #include "platform/core/Support.h"
 #include "platform/process/TerminationRequests.h"
-#include "platform/storage/DataLocation.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QCoreApplication>

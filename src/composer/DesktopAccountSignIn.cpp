@@ -1,5 +1,7 @@
 #include "DesktopAccountSignIn.h"
 
+#include "platform/core/RuntimeError.h"
+
 #include <QEventLoop>
 #include <QMetaObject>
 #include <thread>
@@ -42,6 +44,18 @@ DesktopAccountSignIn::Outcome DesktopAccountSignIn::fetch(DesktopAccounts& accou
         break;
     }
     return outcome;
+}
+
+RuntimeError DesktopAccountSignIn::explained(const RuntimeError& failure)
+{
+    const QString refusedLogin =
+        QCoreApplication::translate("SmtpSubmission", "The server refused the login: %1")
+            .section(QStringLiteral("%1"), 0, 0);
+    if (!failure.description().startsWith(refusedLogin))
+        return failure;
+    return RuntimeError(failure.number(),
+                        failure.description() + QStringLiteral("\r\n\r\n") + refusedLoginAdvice(),
+                        failure.source());
 }
 
 QString DesktopAccountSignIn::refusedLoginAdvice()

@@ -2,14 +2,11 @@
 
 #include "AccountPassword.h"
 #include "DesktopAccountSignIn.h"
-#include "MailSettings.h"
 #include "MessageRecovery.h"
 #include "app/modMain.h"
 #include "attachments/AttachmentFiles.h"
-#include "attachments/FilePasteEdit.h"
 #include "attachments/frmAttachments.h"
 #include "platform/components/ComponentFactory.h"
-#include "platform/components/MailComponent.h"
 #include "platform/core/ApplicationIdentity.h"
 #include "platform/core/PendingError.h"
 #include "platform/core/Support.h"
@@ -21,26 +18,19 @@
 #include "platform/interfaces/TextFileWriter.h"
 #include "platform/interfaces/UiServices.h"
 #include "platform/process/LastResort.h"
-#include "platform/ui/Accessibility.h"
 #include "platform/ui/Keys.h"
-#include "platform/ui/Layout.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Shell.h"
 #include "send/frmSubject.h"
+#include "settings/MailSettings.h"
+#include "settings/StoredSettings.h"
 #include "settings/frmSettings.h"
-#include "settings/modPasswordCryptor.h"
-#include "widgets/HistoryCompleter.h"
-#include "widgets/SpellChecking.h"
-#include "widgets/TextDirection.h"
 #include "widgets/ucAnimation.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
-#include <QDropEvent>
-#include <QFileInfo>
 #include <QFocusEvent>
-#include <QFrame>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,7 +42,6 @@
 #include <QThread>
 #include <QTimer>
 #include <functional>
-#include <limits>
 #include <utility>
 
 namespace
@@ -61,132 +50,27 @@ namespace
 const QString ToHistoryFile = QStringLiteral("To History.DAT");
 const QString SubjectHistoryFile = QStringLiteral("Subject History.DAT");
 const QString AboutText = QStringLiteral("Велара");
-const char* const TagProperty = "tag";
 const char* const SelectOnReleaseProperty = "selectOnRelease";
-
-QLineEdit* makeLineEdit(QWidget* parent, const char* name)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    // Qt's default limit would cut a long pasted list or subject without a word.
-    box->setMaxLength(std::numeric_limits<int>::max());
-    return box;
-}
 
 } // namespace
 
 frmMain::frmMain(QWidget* parent) : QWidget(parent), m_password(std::make_unique<AccountPassword>())
 {
     CreateControls();
-    AcceptFileDrops();
+    m_settings = std::make_unique<StoredSettings>(std::vector<StoredSettings::Row>{
+        {QStringLiteral("Mails"), QStringLiteral("To"), SettingsStore::Text, QString(),
+         [this] { return QVariant(txtTo->text()); },
+         [this](const QVariant& value) { txtTo->setText(value.toString()); }},
+        {QString(), QStringLiteral("Send Hotkey Option"), SettingsStore::Integer, 0,
+         [this] { return QVariant(GetSendHotkeyOption()); },
+         [this](const QVariant& value) { SetSendHotkeyOption(value.toInt()); }},
+    });
     Form_Load();
 }
 
 frmMain::~frmMain()
 {
     LastResort::clearRescue(this);
-}
-
-void frmMain::CreateControls()
-{
-    setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(tr("Vellum"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFont(Layout::windowFont());
-    Layout::fixClientSize(this, 5775, 4395);
-
-    // Decoration behind the captions; created first so it stays at the back.
-    shpBack = new QFrame(this);
-    shpBack->setObjectName(QStringLiteral("shpBack"));
-    shpBack->setAutoFillBackground(true);
-    shpBack->setBackgroundRole(QPalette::AlternateBase);
-    Layout::place(shpBack, -600, -720, 2235, 6135);
-
-    lblTag[0] = new QLabel(tr("To:"), this);
-    lblTag[0]->setObjectName(QStringLiteral("lblTag0"));
-    Layout::place(lblTag[0], 180, 165, 285, 210);
-    txtTo = makeLineEdit(this, "txtTo");
-    Layout::place(txtTo, 1260, 120, 3975, 375);
-    cmdToHistory = Layout::button(this, "cmdToHistory", QStringLiteral("H!"), tr(" History "));
-    Layout::place(cmdToHistory, 5280, 120, 375, 375);
-
-    lblTag[1] = new QLabel(tr("Subject:"), this);
-    lblTag[1]->setObjectName(QStringLiteral("lblTag1"));
-    Layout::place(lblTag[1], 180, 645, 690, 210);
-    for (QLabel* label : lblTag)
-        Layout::fitCaption(label);
-    txtSubject = makeLineEdit(this, "txtSubject");
-    Layout::place(txtSubject, 1260, 600, 3975, 375);
-    cmdSubjectHistory = Layout::button(this, "cmdSubjectHistory", QStringLiteral("H!"), tr(" History "));
-    Layout::place(cmdSubjectHistory, 5280, 600, 375, 375);
-
-    // Typing offers what the histories hold; the H! buttons offer it all.
-    const auto entriesOf = [](const std::unique_ptr<HistoryList>& history) {
-        return [&history] { return history ? history->entries() : QStringList(); };
-    };
-    new HistoryCompleter(txtTo, HistoryCompleter::Mode::LastAddress, entriesOf(ToHistory));
-    new HistoryCompleter(txtSubject, HistoryCompleter::Mode::WholeText, entriesOf(SubjectHistory));
-
-    auto* body = new FilePasteEdit(this);
-    connect(body, &FilePasteEdit::filesPasted, this, &frmMain::AttachFiles);
-    txtMessage = body;
-    txtMessage->setObjectName(QStringLiteral("txtMessage"));
-    txtMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtMessage->setTabChangesFocus(true);
-    Layout::place(txtMessage, 120, 1080, 5535, 2655);
-
-    cmdSendHotkeyOption = Layout::button(this, "cmdSendHotkeyOption", tr("Ctrl+Enter"), QString());
-    cmdSendHotkeyOption->setProperty(TagProperty, QStringLiteral("0"));
-    Layout::place(cmdSendHotkeyOption, 120, 3840, 1215, 435);
-    cmdServerSettings =
-        Layout::button(this, "cmdServerSettings", QStringLiteral("S!"), tr(" Open server settings dialog "));
-    Layout::place(cmdServerSettings, 1980, 3840, 435, 435);
-    cmdOpenDataPath = Layout::button(this, "cmdOpenDataPath", QStringLiteral("D!"), tr(" Open data folder "));
-    Layout::place(cmdOpenDataPath, 2520, 3840, 435, 435);
-    cmdAttachments = Layout::button(this, "cmdAttachments", QStringLiteral("A! [0]"), tr(" Attach files "));
-    Layout::place(cmdAttachments, 3060, 3840, 975, 435);
-    cmdSend = Layout::button(this, "cmdSend", tr("Send"), tr(" Send the message "));
-    cmdSend->setDefault(true);
-    Layout::place(cmdSend, 4140, 3840, 1515, 435);
-
-    ucaSending = new ucAnimation(this);
-    ucaSending->setObjectName(QStringLiteral("ucaSending"));
-    ucaSending->move(Layout::pixels(900), Layout::pixels(1380));
-    ucaSending->hide();
-
-    QWidget* tabOrder[] = {txtTo,
-                           cmdToHistory,
-                           txtSubject,
-                           cmdSubjectHistory,
-                           txtMessage,
-                           cmdSendHotkeyOption,
-                           cmdServerSettings,
-                           cmdOpenDataPath,
-                           cmdAttachments,
-                           cmdSend};
-    for (std::size_t i = 0; i + 1 < std::size(tabOrder); ++i)
-        setTabOrder(tabOrder[i], tabOrder[i + 1]);
-    for (QWidget* control : tabOrder)
-        control->installEventFilter(this);
-    installEventFilter(this);
-
-    DescribeControls();
-    TextDirection::followText(this);
-    new SpellChecking(txtMessage);
-    // Loaded while the user writes, so that sending doesn't wait for it.
-    QTimer::singleShot(0, this, [] { MailComponent::loadInBackground(); });
-
-    connect(cmdSend, &QPushButton::clicked, this, &frmMain::cmdSend_Click);
-    connect(cmdSendHotkeyOption, &QPushButton::clicked, this, &frmMain::cmdSendHotkeyOption_Click);
-    connect(cmdToHistory, &QPushButton::clicked, this, &frmMain::cmdToHistory_Click);
-    connect(cmdSubjectHistory, &QPushButton::clicked, this, &frmMain::cmdSubjectHistory_Click);
-    connect(cmdServerSettings, &QPushButton::clicked, this, &frmMain::cmdServerSettings_Click);
-    connect(cmdOpenDataPath, &QPushButton::clicked, this, &frmMain::cmdOpenDataPath_Click);
-    connect(cmdAttachments, &QPushButton::clicked, this, &frmMain::cmdAttachments_Click);
-    connect(txtTo, &QLineEdit::textChanged, this, &frmMain::MessageChanged);
-    connect(txtSubject, &QLineEdit::textChanged, this, &frmMain::MessageChanged);
-    connect(txtMessage, &QPlainTextEdit::textChanged, this, &frmMain::MessageChanged);
 }
 
 void frmMain::Form_Load()
@@ -319,14 +203,11 @@ void frmMain::Form_Unload()
     // Each file on its own: one that can't be written must not cost the
     // others, nor turn a sent message into one offered again as unsent.
     std::vector<RuntimeError> failures;
-    const auto save = [&failures](const std::function<void()>& step) {
+    for (const std::function<void()>& step : SaveSteps()) {
         PendingError pending;
         if (!pending.tolerate(step))
             failures.push_back(pending.error());
-    };
-    save([this] { SaveSettings(); });
-    save([this] { ToHistory->save(); });
-    save([this] { SubjectHistory->save(); });
+    }
     ToHistory.reset();
     SubjectHistory.reset();
     if (m_keepDraft)
@@ -343,10 +224,14 @@ void frmMain::RescueUserData()
         return;
     m_loaded = false;
     PendingError ignored;
-    ignored.tolerate([this] { SaveSettings(); });
-    ignored.tolerate([this] { ToHistory->save(); });
-    ignored.tolerate([this] { SubjectHistory->save(); });
+    for (const std::function<void()>& step : SaveSteps())
+        ignored.tolerate(step);
     ignored.tolerate([this] { m_recovery->rescue(); });
+}
+
+std::vector<std::function<void()>> frmMain::SaveSteps()
+{
+    return {[this] { SaveSettings(); }, [this] { ToHistory->save(); }, [this] { SubjectHistory->save(); }};
 }
 
 void frmMain::paintEvent(QPaintEvent* event)
@@ -362,16 +247,6 @@ void frmMain::Form_Paint()
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-        if (HandleFileDrop(static_cast<QDropEvent*>(event)))
-            return true;
-        break;
-    default:
-        break;
-    }
     // A closing popup (the completion list) gives back a focus the box never lost.
     if (event->type() == QEvent::FocusIn &&
         static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason)
@@ -605,110 +480,15 @@ void frmMain::ShowAttachmentCount()
     MessageChanged();
 }
 
-void frmMain::AcceptFileDrops()
-{
-    // Drops on the buttons and labels reach the window; the text boxes take
-    // drops themselves, so the window's filter sees theirs first.
-    setAcceptDrops(true);
-    txtMessage->viewport()->installEventFilter(this);
-}
-
-bool frmMain::HandleFileDrop(QDropEvent* event)
-{
-    // Only files are attached; dragged text or a web link is left to the box under it.
-    if (!AttachmentFiles::offersLocalFiles(event->mimeData()))
-        return false;
-    const QStringList files = AttachmentFiles::droppedFiles(event->mimeData());
-    // A folder alone is refused rather than pasted as its address; while a
-    // send reads the attachments they must not change.
-    if (files.isEmpty() || IsBusy()) {
-        event->ignore();
-        return true;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    if (event->type() == QEvent::Drop)
-        AttachFiles(files);
-    return true;
-}
-
 void frmMain::AttachFiles(const QStringList& files)
 {
     Attachments.append(AttachmentFiles::newFiles(Attachments, files));
     ShowAttachmentCount();
 }
 
-struct frmMain::StoredSetting {
-    // The password is kept scrambled in the store and plain in memory.
-    enum Storage { Plain, Scrambled };
-
-    QString section;
-    QString key;
-    SettingsStore::Kind kind;
-    QVariant defaultValue;
-    std::function<QVariant(const frmMain& form)> value;
-    std::function<void(frmMain& form, const QVariant& value)> setValue;
-    Storage storage = Plain;
-    // Not written while empty and absent, so the files of those who never set it keep their form.
-    bool onlyWhenSet = false;
-};
-
-const std::vector<frmMain::StoredSetting>& frmMain::StoredSettings()
-{
-    const QString mails = QStringLiteral("Mails");
-    const QString server = QStringLiteral("Server settings");
-    static const std::vector<StoredSetting> settings = {
-        {mails, QStringLiteral("To"), SettingsStore::Text, QString(),
-         [](const frmMain& form) { return form.txtTo->text(); },
-         [](frmMain& form, const QVariant& value) { form.txtTo->setText(value.toString()); }},
-        {QString(), QStringLiteral("Send Hotkey Option"), SettingsStore::Integer, 0,
-         [](const frmMain& form) { return form.GetSendHotkeyOption(); },
-         [](frmMain& form, const QVariant& value) { form.SetSendHotkeyOption(value.toInt()); }},
-        {mails, QStringLiteral("Mail from"), SettingsStore::Text, QString(),
-         [](const frmMain&) { return MailSettings::MailFrom; },
-         [](frmMain&, const QVariant& value) { MailSettings::MailFrom = value.toString(); }},
-        {server, QStringLiteral("User name"), SettingsStore::Text, QString(),
-         [](const frmMain&) { return MailSettings::UserName; },
-         [](frmMain&, const QVariant& value) { MailSettings::UserName = value.toString(); }},
-        {server, QStringLiteral("Password"), SettingsStore::Text, QString(),
-         [](const frmMain&) { return MailSettings::Password; },
-         [](frmMain&, const QVariant& value) { MailSettings::Password = value.toString(); },
-         StoredSetting::Scrambled},
-        {server, QStringLiteral("SMTP server"), SettingsStore::Text, QString(),
-         [](const frmMain&) { return MailSettings::SMTPServer; },
-         [](frmMain&, const QVariant& value) { MailSettings::SMTPServer = value.toString(); }},
-        {server, QStringLiteral("SMTP server port"), SettingsStore::Integer, 25,
-         [](const frmMain&) { return MailSettings::SMTPServerPort; },
-         [](frmMain&, const QVariant& value) { MailSettings::SMTPServerPort = value.toInt(); }},
-        {server, QStringLiteral("Use SSL"), SettingsStore::Boolean, false,
-         [](const frmMain&) { return MailSettings::UseSSL; },
-         [](frmMain&, const QVariant& value) { MailSettings::UseSSL = value.toBool(); }},
-        {QString(), QStringLiteral("Temp File Prefix"), SettingsStore::Boolean, false,
-         [](const frmMain&) { return MailSettings::TempFilePrefix; },
-         [](frmMain&, const QVariant& value) { MailSettings::TempFilePrefix = value.toBool(); }},
-        {server, QStringLiteral("Desktop account"), SettingsStore::Text, QString(),
-         [](const frmMain&) { return MailSettings::DesktopAccount; },
-         [](frmMain&, const QVariant& value) { MailSettings::DesktopAccount = value.toString(); },
-         StoredSetting::Plain, true},
-    };
-    return settings;
-}
-
 void frmMain::LoadSettings()
 {
-    const ApplicationIdentity& identity = ApplicationIdentity::current();
-    const std::unique_ptr<SettingsStore> store = components().createSettingsStore();
-    LoadedSettings loaded;
-    for (const StoredSetting& setting : StoredSettings()) {
-        const QVariant stored =
-            store->read(setting.section, setting.key, setting.kind, identity, setting.defaultValue);
-        setting.setValue(*this, setting.storage == StoredSetting::Scrambled
-                                    ? modPasswordCryptor::UnscramblePassword(stored.toString())
-                                    : stored);
-        loaded.stored.push_back(stored);
-    }
-    loaded.values = SettingValues();
-    m_loadedSettings = loaded;
+    m_settings->load(*components().createSettingsStore());
     // An empty key: the keyring may hold the password. The window comes first.
     if (MailSettings::Password.isEmpty())
         QTimer::singleShot(
@@ -719,32 +499,11 @@ void frmMain::LoadSettings()
 
 void frmMain::SaveSettings()
 {
-    const ApplicationIdentity& identity = ApplicationIdentity::current();
-    const std::unique_ptr<SettingsStore> store = components().createSettingsStore();
-    const std::vector<StoredSetting>& settings = StoredSettings();
-    const std::vector<QVariant> values = SettingValues();
-    LoadedSettings written = m_loadedSettings;
-    for (std::size_t row = 0; row < settings.size(); ++row) {
-        const StoredSetting& setting = settings[row];
-        const bool changedHere = values[row] != m_loadedSettings.values[row];
-        // A value this window left alone stays as another window stored it meanwhile.
-        if (!changedHere && store->read(setting.section, setting.key, setting.kind, identity,
-                                        setting.defaultValue) != m_loadedSettings.stored[row])
-            continue;
-        QVariant value = values[row];
-        if (setting.onlyWhenSet && value.toString().isEmpty() &&
-            m_loadedSettings.stored[row].toString().isEmpty())
-            continue;
-        if (setting.storage == StoredSetting::Scrambled)
-            value = m_password->storedForm({MailSettings::SMTPServer, MailSettings::UserName},
-                                           values[row].toString(), changedHere, m_loadedSettings.stored[row]);
-        store->write(setting.section, setting.key, setting.kind, value, identity);
-        written.stored[row] = value;
-        written.values[row] = values[row];
-    }
-    store->commit();
-    // A later save compares with what this one stored.
-    m_loadedSettings = written;
+    m_settings->save(*components().createSettingsStore(),
+                     [this](const QString& plain, bool changedHere, const QVariant& stored) {
+                         return m_password->storedForm({MailSettings::SMTPServer, MailSettings::UserName},
+                                                       plain, changedHere, stored);
+                     });
 }
 
 bool frmMain::TakeKeyringPassword()
@@ -754,21 +513,9 @@ bool frmMain::TakeKeyringPassword()
         return false;
     if (lookup.status == PasswordStore::Found && MailSettings::Password.isEmpty()) {
         MailSettings::Password = lookup.password;
-        // As if loaded: emptying the box later is a change that removes it.
-        const std::vector<StoredSetting>& settings = StoredSettings();
-        for (std::size_t row = 0; row < settings.size(); ++row)
-            if (settings[row].storage == StoredSetting::Scrambled)
-                m_loadedSettings.values[row] = lookup.password;
+        m_settings->takeAsLoaded(lookup.password);
     }
     return true;
-}
-
-std::vector<QVariant> frmMain::SettingValues() const
-{
-    std::vector<QVariant> values;
-    for (const StoredSetting& setting : StoredSettings())
-        values.push_back(setting.value(*this));
-    return values;
 }
 
 void frmMain::cmdSend_Click()
@@ -810,33 +557,10 @@ void frmMain::EnableControls(bool Enabled)
 
 void frmMain::SendMail()
 {
-    if (!TakeKeyringPassword()) {
-        MessageBox::show(
-            this,
-            tr("The desktop's keyring didn't answer in time, so the password is unknown for this "
-               "send. Please try again."),
-            MessageBox::Critical);
+    if (!ReadyToSend())
         return;
-    }
     // A desktop account's password or token is the desktop's, asked for at the send.
     const bool desktopAccount = !MailSettings::DesktopAccount.isEmpty();
-    if (MailSettings::MailFrom.isEmpty() || MailSettings::UserName.isEmpty() ||
-        (MailSettings::Password.isEmpty() && !desktopAccount) || MailSettings::SMTPServer.isEmpty() ||
-        MailSettings::SMTPServerPort == 0) {
-        MessageBox::show(this, tr("Please configure server first."), MessageBox::Critical);
-        return;
-    }
-    if (txtTo->text().isEmpty()) {
-        MessageBox::show(this, tr("The nature don't like emptiness."), MessageBox::Critical);
-        return;
-    }
-    if (ksTrimEx(txtSubject->text()).isEmpty()) {
-        frmSubject prompt(this);
-        prompt.exec();
-        if (!prompt.Ok)
-            return;
-        txtSubject->setText(prompt.txtSubject->text());
-    }
     DesktopAccountSignIn::Outcome signIn{MailSettings::Password, QString(), QString()};
     if (desktopAccount) {
         signIn =
@@ -852,7 +576,71 @@ void frmMain::SendMail()
     pending.tolerate([this] { SubjectHistory->add(txtSubject->text()); });
 
     Sending = true;
+    const std::unique_ptr<MailMessage> message = ComposeMessage(pending, signIn.password, signIn.accessToken);
+    // A message that could not be put together as the user wrote it (a
+    // rejected address or attachment) is not sent at all: sending it short
+    // and then reporting a failure would invite a second, duplicate send.
+    if (!pending.isPending()) {
+        const auto sent = qScopeGuard([this] { m_sendingMessage = nullptr; });
+        pending.tolerate([this, &message] {
+            m_sendingMessage = message.get();
+            message->send();
+        });
+    }
+    Sending = false;
+
+    if (pending.isPending()) {
+        // Kept with the draft: a later start must not invite a duplicate unawares.
+        if (message && message->mayHaveBeenDelivered())
+            m_mayHaveBeenDelivered = true;
+        ReportSendFailure(pending.error(), desktopAccount);
+        return;
+    }
+
+    // The server has it: from here on nothing may offer it again as unsent.
+    m_recovery->sent();
+    const QDateTime sendTime = QDateTime::currentDateTime();
+    MessageSource source;
+    if (pending.tolerate([&] { source = message->source(); }))
+        SaveLocalCopy(sendTime, source);
+    ksUnloadForm(this);
+}
+
+bool frmMain::ReadyToSend()
+{
+    if (!TakeKeyringPassword()) {
+        MessageBox::show(
+            this,
+            tr("The desktop's keyring didn't answer in time, so the password is unknown for this "
+               "send. Please try again."),
+            MessageBox::Critical);
+        return false;
+    }
+    if (MailSettings::MailFrom.isEmpty() || MailSettings::UserName.isEmpty() ||
+        (MailSettings::Password.isEmpty() && MailSettings::DesktopAccount.isEmpty()) ||
+        MailSettings::SMTPServer.isEmpty() || MailSettings::SMTPServerPort == 0) {
+        MessageBox::show(this, tr("Please configure server first."), MessageBox::Critical);
+        return false;
+    }
+    if (txtTo->text().isEmpty()) {
+        MessageBox::show(this, tr("The nature don't like emptiness."), MessageBox::Critical);
+        return false;
+    }
+    if (ksTrimEx(txtSubject->text()).isEmpty()) {
+        frmSubject prompt(this);
+        prompt.exec();
+        if (!prompt.Ok)
+            return false;
+        txtSubject->setText(prompt.txtSubject->text());
+    }
+    return true;
+}
+
+std::unique_ptr<MailMessage> frmMain::ComposeMessage(PendingError& pending, const QString& password,
+                                                     const QString& accessToken)
+{
     std::unique_ptr<MailMessage> message;
+    // A value the component refuses does not keep the others from it; the last refusal is told.
     const auto step = [&](const auto& setValue) {
         pending.tolerate([&] {
             if (!message)
@@ -864,8 +652,8 @@ void frmMain::SendMail()
     step([this](MailMessage& m) { m.setTo(txtTo->text()); });
     step([this](MailMessage& m) { m.setSubject(txtSubject->text()); });
     step([](MailMessage& m) { m.setUserName(MailSettings::UserName); });
-    step([&signIn](MailMessage& m) { m.setPassword(signIn.password); });
-    step([&signIn](MailMessage& m) { m.setAccessToken(signIn.accessToken); });
+    step([&password](MailMessage& m) { m.setPassword(password); });
+    step([&accessToken](MailMessage& m) { m.setAccessToken(accessToken); });
     step([this](MailMessage& m) { m.setBody(txtMessage->toPlainText()); });
     step([](MailMessage& m) { m.setServer(MailSettings::SMTPServer); });
     step([](MailMessage& m) { m.setPort(MailSettings::SMTPServerPort); });
@@ -877,43 +665,14 @@ void frmMain::SendMail()
     });
     for (const QString& path : std::as_const(Attachments))
         step([&path](MailMessage& m) { m.addAttachment(path); });
-    // A message that could not be put together as the user wrote it (a
-    // rejected address or attachment) is not sent at all: sending it short
-    // and then reporting a failure would invite a second, duplicate send.
-    if (!pending.isPending()) {
-        const auto sent = qScopeGuard([this] { m_sendingMessage = nullptr; });
-        step([this](MailMessage& m) {
-            m_sendingMessage = &m;
-            m.send();
-        });
-    }
-    Sending = false;
+    return message;
+}
 
-    if (pending.isPending()) {
-        // Kept with the draft: a later start must not invite a duplicate unawares.
-        if (message && message->mayHaveBeenDelivered())
-            m_mayHaveBeenDelivered = true;
-        RuntimeError error = pending.error();
-        // The token or password came from the desktop, so only there can the user mend it.
-        const QString refusedLogin =
-            QCoreApplication::translate("SmtpSubmission", "The server refused the login: %1")
-                .section(QStringLiteral("%1"), 0, 0);
-        if (desktopAccount && error.description().startsWith(refusedLogin))
-            error = RuntimeError(error.number(),
-                                 error.description() + QStringLiteral("\r\n\r\n") +
-                                     DesktopAccountSignIn::refusedLoginAdvice(),
-                                 error.source());
-        components().errorReporter().reportError(error, MessageBox::Critical, tr("Can't send mail."));
-        return;
-    }
-
-    // The server has it: from here on nothing may offer it again as unsent.
-    m_recovery->sent();
-    const QDateTime sendTime = QDateTime::currentDateTime();
-    MessageSource source;
-    if (pending.tolerate([&] { source = message->source(); }))
-        SaveLocalCopy(sendTime, source);
-    ksUnloadForm(this);
+void frmMain::ReportSendFailure(const RuntimeError& failure, bool desktopAccount)
+{
+    components().errorReporter().reportError(desktopAccount ? DesktopAccountSignIn::explained(failure)
+                                                            : failure,
+                                             MessageBox::Critical, tr("Can't send mail."));
 }
 
 void frmMain::SaveLocalCopy(const QDateTime& sendTime, const MessageSource& text)
@@ -944,25 +703,4 @@ void frmMain::SaveLocalCopy(const QDateTime& sendTime, const MessageSource& text
         if (answer != MessageBox::AnswerRetry)
             return;
     }
-}
-
-void frmMain::DescribeControls()
-{
-    // The captions are terse ("H!", "A! [0]"); a screen reader says these instead.
-    lblTag[0]->setBuddy(txtTo);
-    lblTag[1]->setBuddy(txtSubject);
-    Accessibility::describe(txtTo, tr("To"), tr("Recipients, separated by commas or semicolons"));
-    Accessibility::describe(cmdToHistory, tr("Recipient history"),
-                            tr("Offers the recipients of earlier messages"));
-    Accessibility::describe(txtSubject, tr("Subject"), tr("Subject of the message"));
-    Accessibility::describe(cmdSubjectHistory, tr("Subject history"),
-                            tr("Offers the subjects of earlier messages"));
-    Accessibility::describe(txtMessage, tr("Message"), tr("Text of the message"));
-    Accessibility::describe(cmdSendHotkeyOption, tr("Send key: Ctrl+Enter"),
-                            tr("Chooses the key that sends: Ctrl+Enter, Enter, F5 or F12"));
-    Accessibility::describe(cmdServerSettings, tr("Server settings"), tr("Opens the server settings dialog"));
-    Accessibility::describe(cmdOpenDataPath, tr("Open data folder"),
-                            tr("Opens the folder with the copies of sent messages"));
-    Accessibility::describe(cmdAttachments, tr("Attachments: 0"), tr("Opens the list of attached files"));
-    Accessibility::describe(cmdSend, tr("Send"), tr("Sends the message"));
 }

@@ -3,8 +3,8 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QStringList>
-#include <QVariant>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -13,12 +13,15 @@ class HistoryList;
 class MailMessage;
 class MessageRecovery;
 class MessageSource;
+class PendingError;
+class RuntimeError;
 struct Draft;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class StoredSettings;
 class ucAnimation;
 
 // The composer: recipient, subject, body and the row of buttons. Loading it
@@ -57,6 +60,7 @@ private:
     bool IsBusy() const { return Sending || m_sendRunning; }
 
 private:
+    // In frmMainControls.cpp: the controls, their places and what a screen reader says of them.
     void CreateControls();
     void DescribeControls();
     void Form_Load();
@@ -79,23 +83,14 @@ private:
     void cmdOpenDataPath_Click();
     void cmdAttachments_Click();
 
-    // Files dropped anywhere on the window are attached as if chosen in the
-    // attachment dialog; other drops go on to the control under them.
-    void AcceptFileDrops();
-    bool HandleFileDrop(QDropEvent* event);
     void ShowAttachmentCount();
 
-    // A stored setting: where the store keeps it and how it reaches memory.
-    struct StoredSetting;
-    // The recipient, the hot-key option and MailSettings, in the order they
-    // are read and written.
-    static const std::vector<StoredSetting>& StoredSettings();
     void LoadSettings();
     void SaveSettings();
-    // The memory side of each stored setting, in their order; the password plain.
-    std::vector<QVariant> SettingValues() const;
     // Takes the password the keyring holds for the account; false when the keyring didn't answer.
     bool TakeKeyringPassword();
+    // What an end of the window saves: the settings, then the two histories.
+    std::vector<std::function<void()>> SaveSteps();
     // Saves what a failure must not lose; each part on its own.
     void RescueUserData();
     // A part of the window changed: the draft follows the message.
@@ -114,7 +109,16 @@ private:
 
     void EnableControls(bool Enabled);
     void SendMail();
+    // The settings, the recipient and the subject are there (the prompt may ask for the subject).
+    bool ReadyToSend();
+    // The message as the window and the settings have it; null when not even that could be made.
+    std::unique_ptr<MailMessage> ComposeMessage(PendingError& pending, const QString& password,
+                                                const QString& accessToken);
+    void ReportSendFailure(const RuntimeError& failure, bool desktopAccount);
     void SaveLocalCopy(const QDateTime& sendTime, const MessageSource& text);
+
+    // Where cmdSendHotkeyOption keeps the active option, as text.
+    static constexpr const char* TagProperty = "tag";
 
     QLabel* lblTag[2] = {};
     QLineEdit* txtTo = nullptr;
@@ -130,15 +134,8 @@ private:
     ucAnimation* ucaSending = nullptr;
     QFrame* shpBack = nullptr;
 
-    // What the store held when this window loaded, and what that became in
-    // memory, a row for each stored setting. A save writes a value this
-    // window changed, or one nobody else has stored since: two windows must
-    // not undo each other's settings.
-    struct LoadedSettings {
-        std::vector<QVariant> stored;
-        std::vector<QVariant> values;
-    };
-    LoadedSettings m_loadedSettings;
+    // The recipient, the hot-key option and MailSettings, as the store keeps them.
+    std::unique_ptr<StoredSettings> m_settings;
 
     MessageRecovery* m_recovery = nullptr;
     // Set when the system ends the program: the message is kept for the next start.

@@ -1,6 +1,6 @@
 #include "frmSettings.h"
 
-#include "composer/MailSettings.h"
+#include "MailSettings.h"
 #include "modPasswordCryptor.h"
 #include "platform/core/Support.h"
 #include "platform/interfaces/PasswordStore.h"

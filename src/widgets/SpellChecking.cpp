@@ -1,10 +1,10 @@
 #include "SpellChecking.h"
 
+#include "SpellDictionary.h"
 #include "SpellHighlighter.h"
 #include "platform/components/ComponentFactory.h"
 #include "platform/core/ApplicationIdentity.h"
 #include "platform/interfaces/SettingsStore.h"
-#include "platform/spelling/SpellDictionary.h"
 
 #include <QActionGroup>
 #include <QLocale>

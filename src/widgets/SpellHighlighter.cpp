@@ -1,6 +1,6 @@
 #include "SpellHighlighter.h"
 
-#include "platform/spelling/SpellDictionary.h"
+#include "SpellDictionary.h"
 
 #include <QPlainTextEdit>
 #include <QTextBlock>

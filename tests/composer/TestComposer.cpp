@@ -1,12 +1,12 @@
 #include "ComposerFixture.h"
 #include "attachments/frmAttachments.h"
-#include "composer/MailSettings.h"
 #include "platform/components/ComponentFactory.h"
 #include "platform/components/FileHistoryList.h"
 #include "platform/components/IniSettingsStore.h"
 #include "platform/core/ApplicationIdentity.h"
 #include "platform/core/RuntimeError.h"
 #include "platform/ui/HistoryPopup.h"
+#include "settings/MailSettings.h"
 #include "settings/frmSettings.h"
 
 #include <QLabel>

@@ -3,7 +3,6 @@
 #include "SmtpTestServer.h"
 #include "app/modMain.h"
 #include "attachments/frmAttachments.h"
-#include "composer/MailSettings.h"
 #include "platform/components/ComponentFactory.h"
 #include "platform/components/FileHistoryList.h"
 #include "platform/components/StandardComponents.h"
@@ -12,6 +11,7 @@
 #include "platform/mail/SmtpMailMessage.h"
 #include "platform/storage/AtomicFile.h"
 #include "send/frmSubject.h"
+#include "settings/MailSettings.h"
 #include "widgets/ucAnimation.h"
 
 #include <QDir>

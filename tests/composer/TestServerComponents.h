@@ -2,9 +2,9 @@
 
 #include "ComposerFixture.h"
 #include "SmtpTestServer.h"
-#include "composer/MailSettings.h"
 #include "platform/components/ComponentFactory.h"
 #include "platform/mail/SmtpMailMessage.h"
+#include "settings/MailSettings.h"
 
 // The real components, the mail message trusting the test server's
 // certificate and with short time-outs so a dead server fails quickly.

@@ -1,6 +1,6 @@
 #include "ComposerFixture.h"
-#include "platform/spelling/SpellDictionary.h"
 #include "widgets/SpellChecking.h"
+#include "widgets/SpellDictionary.h"
 #include "widgets/SpellHighlighter.h"
 
 #include <QClipboard>

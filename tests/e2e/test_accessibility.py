@@ -6,9 +6,8 @@ tree, read with pyatspi. Runs under a session bus of its own
 import os
 import unittest
 
-from vellum_e2e import PROMPT_TITLE, SETTINGS_TITLE, EndToEndTest, wait_until
-
-import pyatspi  # noqa: E402  (needs the session bus, given by dbus-run-session)
+from vellum_e2e import PROMPT_TITLE, SETTINGS_TITLE, EndToEndTest, accessible_window, wait_until
+from vellum_e2e import accessible_nodes as nodes
 
 # Roles a user meets: each must have a name (and the ones a user acts on, a
 # description). Scroll areas' inner parts and the decoration behind the
@@ -17,39 +16,10 @@ NAMED = {"push button", "text", "password text", "check box", "label", "list", "
 DESCRIBED = {"push button", "text", "password text", "check box", "list", "panel"}
 
 
-def nodes(node):
-    """The window's accessible objects, depth first; a list's entries are left out."""
-    found = [node]
-    if node.getRoleName() != "list":
-        for index in range(node.childCount):
-            child = node.getChildAtIndex(index)
-            if child is not None:
-                found += nodes(child)
-    return found
-
-
 class ScreenReader(EndToEndTest):
 
-    def application(self):
-        desktop = pyatspi.Registry.getDesktop(0)
-        for index in range(desktop.childCount):
-            application = desktop.getChildAtIndex(index)
-            if application is not None and application.name == "vellum":
-                return application
-        return None
-
     def window(self, title):
-        def find():
-            application = self.application()
-            if application is None:
-                return None
-            for index in range(application.childCount):
-                window = application.getChildAtIndex(index)
-                if window is not None and window.name == title and \
-                        window.getState().contains(pyatspi.STATE_SHOWING):
-                    return window
-            return None
-        return wait_until(find, f'the accessible window "{title}"')
+        return accessible_window(title)
 
     def control(self, window, name):
         return wait_until(lambda: next((node for node in nodes(window) if node.name == name), None),

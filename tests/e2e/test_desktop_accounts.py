@@ -14,12 +14,12 @@ import unittest
 from pathlib import Path
 
 import vellum_e2e
-from vellum_e2e import BOX_TITLE, MAIN_TITLE, SETTINGS_TITLE, EndToEndTest, SmtpServer, _spawn, _stop, wait_until
+from vellum_e2e import (BOX_TITLE, MAIN_TITLE, SETTINGS_TITLE, EndToEndTest, SmtpServer, _spawn, _stop,
+                        accessible_nodes, accessible_window, wait_until)
 
 vellum_e2e.CERTIFICATE_NAMES[:] = ["smtp.gmail.com"]
 
 import pyatspi  # noqa: E402  (needs the test's bus, given by dbus-run-session)
-from test_accessibility import nodes  # noqa: E402
 
 ACCOUNT_PASSWORD = "Konto-Paßwort €"
 TOKEN = "ya29.a0-token-of-boris"
@@ -134,26 +134,10 @@ class DesktopAccounts(EndToEndTest):
 
     # What a screen reader hears
 
-    def accessible_window(self, title):
-        desktop = pyatspi.Registry.getDesktop(0)
-
-        def find():
-            for index in range(desktop.childCount):
-                application = desktop.getChildAtIndex(index)
-                if application is None or application.name != "vellum":
-                    continue
-                for window_index in range(application.childCount):
-                    window = application.getChildAtIndex(window_index)
-                    if window is not None and window.name == title and \
-                            window.getState().contains(pyatspi.STATE_SHOWING):
-                        return window
-            return None
-        return wait_until(find, f'the accessible window "{title}"')
-
     def shown(self, window):
         """The boxes' texts, the SSL box's state and the labels on screen."""
         found = {"labels": []}
-        for node in nodes(window):
+        for node in accessible_nodes(window):
             role = node.getRoleName()
             if role in ("text", "password text"):
                 found[node.name] = node.queryText().getText(0, -1)
@@ -180,7 +164,7 @@ class DesktopAccounts(EndToEndTest):
         settings = program.open_dialog("cmdServerSettings", SETTINGS_TITLE)
         self.display.type(settings, address)
         self.display.key(settings, "Tab")
-        dialog = self.accessible_window(SETTINGS_TITLE)
+        dialog = accessible_window(SETTINGS_TITLE)
         self.wait_for_line(dialog, None, f"the line naming the account of {address}")
         shown = self.shown(dialog)
         self.display.dismiss(settings, "Return", back_to=program.main)
@@ -237,7 +221,7 @@ class DesktopAccounts(EndToEndTest):
                 # After a restart the dialog still names the account, and the send signs in again.
                 program = self.start_on_the_desktop()
                 settings = program.open_dialog("cmdServerSettings", SETTINGS_TITLE)
-                dialog = self.accessible_window(SETTINGS_TITLE)
+                dialog = accessible_window(SETTINGS_TITLE)
                 self.wait_for_line(dialog, line, "the line naming the account again")
                 shown = self.shown(dialog)
                 self.assertEqual({name: shown[name] for name in boxes}, boxes)
@@ -255,7 +239,7 @@ class DesktopAccounts(EndToEndTest):
         program.compose(to="olga@example.org", subject="Refused", body=body)
         program.click("cmdSend")
         report = self.display.wait_window(BOX_TITLE)
-        labels = self.shown(self.accessible_window(BOX_TITLE))["labels"]
+        labels = self.shown(accessible_window(BOX_TITLE))["labels"]
         said = " ".join(labels)
         for phrase in ("Can't send mail.", "The server refused the login",
                        "The desktop's online account needs you to sign in again: open Settings, Online "
@@ -265,7 +249,7 @@ class DesktopAccounts(EndToEndTest):
         # The window stays with the message as it was; nothing arrived.
         self.assertTrue(program.running())
         self.assertEqual(self.display.windows(MAIN_TITLE), [program.main])
-        main = self.accessible_window(MAIN_TITLE)
+        main = accessible_window(MAIN_TITLE)
         shown = self.shown(main)
         self.assertEqual((shown["To"], shown["Subject"], shown["Message"]), ("olga@example.org", "Refused", body))
         self.assertEqual([m for m, _, _ in self.token_server.messages() if m["Subject"] == "Refused"], [])

@@ -8,7 +8,7 @@ import os
 import unittest
 
 import test_accessibility
-from test_accessibility import nodes
+from vellum_e2e import accessible_nodes as nodes
 
 # Per language: what the buttons that open the next window are called, and
 # the window titles, in the order the test walks through them.

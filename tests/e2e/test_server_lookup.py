@@ -10,7 +10,8 @@ import unittest
 from pathlib import Path
 
 import vellum_e2e
-from vellum_e2e import PYTHON, SETTINGS_TITLE, EndToEndTest, SmtpServer, _spawn, _stop, wait_until
+from vellum_e2e import (PYTHON, SETTINGS_TITLE, EndToEndTest, SmtpServer, _spawn, _stop, accessible_nodes,
+                        accessible_window, wait_until)
 
 vellum_e2e.CERTIFICATE_NAMES[:] = ["autoconfig.auto.test", "mail.auto.test", "mail.srv.test", "smtp.gmail.com",
                                    "autoconfig.slow.test", "autoconfig.huge.test", "autoconfig.bad.test",
@@ -36,15 +37,6 @@ srv-host=_submission._tcp.srv.test,mail.srv.test,587,0,0
 srv-host=_submissions._tcp.srv.test
 mx-host=mx.test,aspmx.l.google.com,10
 """
-
-
-def nodes(node):
-    found = [node]
-    for index in range(node.childCount):
-        child = node.getChildAtIndex(index)
-        if child is not None:
-            found += nodes(child)
-    return found
 
 
 class ServerLookup(EndToEndTest):
@@ -84,25 +76,12 @@ class ServerLookup(EndToEndTest):
     # The dialog as a screen reader reads it
 
     def dialog(self):
-        desktop = pyatspi.Registry.getDesktop(0)
-
-        def find():
-            for index in range(desktop.childCount):
-                application = desktop.getChildAtIndex(index)
-                if application is None or application.name != "vellum":
-                    continue
-                for window_index in range(application.childCount):
-                    window = application.getChildAtIndex(window_index)
-                    if window is not None and window.name == SETTINGS_TITLE and \
-                            window.getState().contains(pyatspi.STATE_SHOWING):
-                        return window
-            return None
-        return wait_until(find, "the accessible settings dialog")
+        return accessible_window(SETTINGS_TITLE)
 
     def boxes(self, dialog):
         """What the dialog shows: {box name: text}, the SSL box's state, the found line."""
         shown = {}
-        for node in nodes(dialog):
+        for node in accessible_nodes(dialog, list_entries=True):
             role = node.getRoleName()
             if role in ("text", "password text"):
                 shown[node.name] = node.queryText().getText(0, -1)

@@ -560,6 +560,42 @@ class Vellum:
         self.display.wait_gone(dialog, "the attachment dialog to close")
 
 
+def _atspi():
+    """pyatspi, loaded by the tests that read the screen: it needs their session bus (dbus-run-session)."""
+    import pyatspi
+    return pyatspi
+
+
+def accessible_nodes(node, list_entries=False):
+    """The accessible objects under node, depth first; a list's entries only when asked for."""
+    found = [node]
+    if list_entries or node.getRoleName() != "list":
+        for index in range(node.childCount):
+            child = node.getChildAtIndex(index)
+            if child is not None:
+                found += accessible_nodes(child, list_entries)
+    return found
+
+
+def accessible_window(title):
+    """The program's window of this title as a screen reader finds it, once it shows."""
+    pyatspi = _atspi()
+
+    def find():
+        desktop = pyatspi.Registry.getDesktop(0)
+        for index in range(desktop.childCount):
+            application = desktop.getChildAtIndex(index)
+            if application is None or application.name != "vellum":
+                continue
+            for window_index in range(application.childCount):
+                window = application.getChildAtIndex(window_index)
+                if window is not None and window.name == title and \
+                        window.getState().contains(pyatspi.STATE_SHOWING):
+                    return window
+        return None
+    return wait_until(find, f'the accessible window "{title}"')
+
+
 class EndToEndTest(unittest.TestCase):
     """One display for the test class; one home and one server per test."""
 

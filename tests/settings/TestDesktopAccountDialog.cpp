@@ -1,6 +1,6 @@
 #include "TestEnvironment.h"
-#include "composer/MailSettings.h"
 #include "platform/components/OnlineAccounts.h"
+#include "settings/MailSettings.h"
 #include "settings/frmSettings.h"
 
 #include <QCheckBox>

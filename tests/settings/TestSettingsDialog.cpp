@@ -1,8 +1,8 @@
 #include "TestEnvironment.h"
-#include "composer/MailSettings.h"
 #include "platform/interfaces/PasswordStore.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/MessageBox.h"
+#include "settings/MailSettings.h"
 #include "settings/frmSettings.h"
 
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 #include "FileHistoryList.h"
 
 #include "UnusableFile.h"
+#include "platform/core/ApplicationIdentity.h"
 #include "platform/core/RuntimeError.h"
 #include "platform/core/Support.h"
 #include "platform/storage/AtomicFile.h"
-#include "platform/storage/DataLocation.h"
 #include "platform/ui/HistoryPopup.h"
 
 #include <QFile>

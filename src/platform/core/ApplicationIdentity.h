@@ -15,3 +15,6 @@ struct ApplicationIdentity {
 
 // Shown by message boxes that have no caption of their own.
 inline const QString applicationTitle = QStringLiteral("Kestrel - Vellum");
+
+// The per-user data folder: sent-message copies, history files and drafts live here.
+QString dataFolderLocation();

@@ -92,22 +92,24 @@ const RefusalText RefusalTexts[] = {
 QString describeRefusal(const SmtpFailure& failure)
 {
     for (const RefusalText& row : RefusalTexts) {
-        if (failure.lastCommand != row.command || !failure.reply.startsWith(QLatin1String(row.replyCode)))
+        if (failure.transcript.lastCommand != row.command ||
+            !failure.transcript.lastReply().startsWith(QLatin1String(row.replyCode)))
             continue;
         switch (row.subject) {
         case Subject::None:
-            return translated(row.text).arg(failure.reply);
+            return translated(row.text).arg(failure.transcript.lastReply());
         case Subject::Address:
-            return translated(row.text).arg(QString::fromUtf8(failure.lastArgument), failure.reply);
+            return translated(row.text).arg(QString::fromUtf8(failure.transcript.lastArgument),
+                                            failure.transcript.lastReply());
         case Subject::MessageSize:
             return translated(row.text).arg(
-                ksFormatByteSizeEx(
-                    double(failure.messageSize >= 0 ? failure.messageSize : failure.uploadedBytes)),
-                failure.reply);
+                ksFormatByteSizeEx(double(failure.transcript.messageSize >= 0 ? failure.transcript.messageSize
+                                                                              : failure.uploadedBytes)),
+                failure.transcript.lastReply());
         }
     }
     return QCoreApplication::translate("SmtpSubmission", "The server refused to go on: %1")
-        .arg(failure.reply);
+        .arg(failure.transcript.lastReply());
 }
 
 // How long the user waited when the server stopped answering: the whole
@@ -116,34 +118,34 @@ QString describeRefusal(const SmtpFailure& failure)
 int waitedSeconds(const SmtpFailure& failure)
 {
     static const QList<QByteArray> connecting{"", "EHLO", "HELO", "STARTTLS", "AUTH"};
-    return connecting.contains(failure.lastCommand) ? failure.submission.connectTimeoutSeconds
-                                                    : failure.submission.stallTimeoutSeconds;
+    return connecting.contains(failure.transcript.lastCommand) ? failure.submission.connectTimeoutSeconds
+                                                               : failure.submission.stallTimeoutSeconds;
 }
 
 QString describeTimeOut(const SmtpFailure& failure, const QString& where)
 {
     const bool implicitTls = failure.submission.useSSL && failure.submission.port == 465;
     const int connectSeconds = failure.submission.connectTimeoutSeconds;
-    if (implicitTls && !failure.secured && failure.tlsStarted)
+    if (implicitTls && !failure.secured && failure.transcript.tlsStarted)
         return QCoreApplication::translate("SmtpSubmission",
                                            "The server at %1 accepted the connection but did not set up the "
                                            "secure connection within %n seconds. Check the port and the SSL "
                                            "setting.",
                                            nullptr, connectSeconds)
             .arg(where);
-    if (!failure.connected && !failure.greeted)
+    if (!failure.connected && !failure.transcript.greeted())
         return QCoreApplication::translate("SmtpSubmission",
                                            "Can't connect to %1: no answer within %n seconds.", nullptr,
                                            connectSeconds)
             .arg(where);
-    if (!failure.greeted)
+    if (!failure.transcript.greeted())
         return QCoreApplication::translate("SmtpSubmission",
                                            "The server at %1 accepted the connection but did not greet "
                                            "within %n seconds. Check the server name, the port and the "
                                            "SSL setting.",
                                            nullptr, connectSeconds)
             .arg(where);
-    if (failure.lastCommand == "STARTTLS")
+    if (failure.transcript.lastCommand == "STARTTLS")
         return QCoreApplication::translate("SmtpSubmission",
                                            "The server did not set up the secure connection (STARTTLS) "
                                            "within %n seconds. Check the port and the SSL setting.",
@@ -162,7 +164,7 @@ std::pair<QString, bool> describeSentence(const SmtpFailure& failure, const QStr
         case Filling::Nothing:
             return {translated(row.text), false};
         case Filling::Host:
-            return {translated(row.text).arg(failure.host), false};
+            return {translated(row.text).arg(failure.submission.server), false};
         case Filling::LibraryText:
             return {translated(row.text).arg(failure.libraryText), true};
         }
@@ -181,14 +183,15 @@ std::pair<QString, bool> describeSentence(const SmtpFailure& failure, const QStr
         return {describeTimeOut(failure, where), true};
     case CURLE_LOGIN_DENIED:
         return {QCoreApplication::translate("SmtpSubmission", "The server refused the login: %1")
-                    .arg(failure.lastCommand == "AUTH" && failure.replyIsRefusal ? failure.reply
-                                                                                 : failure.libraryText),
+                    .arg(failure.transcript.lastCommand == "AUTH" && failure.transcript.lastReplyIsRefusal()
+                             ? failure.transcript.lastReply()
+                             : failure.libraryText),
                 true};
     default:
         break;
     }
     // The server's own words say it; the library's code name adds nothing.
-    if (failure.replyIsRefusal)
+    if (failure.transcript.lastReplyIsRefusal())
         return {describeRefusal(failure), true};
     // "errno: 104" tells a person nothing more.
     if (failure.code == CURLE_RECV_ERROR || failure.code == CURLE_SEND_ERROR ||
@@ -234,9 +237,10 @@ bool isGoogle(const SmtpFailure& failure)
 {
     static const QRegularExpression googleHost(QStringLiteral("(^|\\.)(gmail|googlemail|google)\\.com\\.?$"),
                                                QRegularExpression::CaseInsensitiveOption);
-    return failure.reply.contains(QLatin1String("support.google.com"), Qt::CaseInsensitive) ||
-           failure.reply.contains(QLatin1String(" gsmtp"), Qt::CaseInsensitive) ||
-           googleHost.match(failure.host).hasMatch();
+    return failure.transcript.lastReply().contains(QLatin1String("support.google.com"),
+                                                   Qt::CaseInsensitive) ||
+           failure.transcript.lastReply().contains(QLatin1String(" gsmtp"), Qt::CaseInsensitive) ||
+           googleHost.match(failure.submission.server).hasMatch();
 }
 
 // What the provider that sent this reply wants instead, or empty.
@@ -245,8 +249,9 @@ QString providerAdvice(const SmtpFailure& failure)
     for (const ProviderAdvice& row : ProviderAdvices) {
         const QString prefix =
             QLatin1String(row.replyCode) + QLatin1Char(' ') + QLatin1String(row.statusCode);
-        const bool matches = failure.reply.startsWith(prefix) && (failure.reply.size() == prefix.size() ||
-                                                                  !failure.reply.at(prefix.size()).isDigit());
+        const bool matches = failure.transcript.lastReply().startsWith(prefix) &&
+                             (failure.transcript.lastReply().size() == prefix.size() ||
+                              !failure.transcript.lastReply().at(prefix.size()).isDigit());
         if (matches && (!row.google || isGoogle(failure)))
             return translated(row.text);
     }
@@ -255,11 +260,91 @@ QString providerAdvice(const SmtpFailure& failure)
 
 } // namespace
 
+void SmtpTranscript::received(const char* data, size_t size)
+{
+    if (quitting)
+        return;
+    partialLine.append(data, qsizetype(size));
+    qsizetype end;
+    while ((end = partialLine.indexOf('\n')) >= 0) {
+        addReplyLine(partialLine.left(end));
+        partialLine.remove(0, end + 1);
+    }
+}
+
+void SmtpTranscript::addReplyLine(QByteArray line)
+{
+    line = line.trimmed();
+    if (line.isEmpty())
+        return;
+    if (replyComplete) {
+        replyLines.clear();
+        replyComplete = false;
+    }
+    if (replyLines.size() < 20)
+        replyLines << QString::fromUtf8(line.left(300));
+    replyComplete = line.size() < 4 || line.at(3) != '-';
+    if (replyComplete && lastCommand == "EHLO" && line.startsWith("250")) {
+        capabilities.clear();
+        for (const QString& reply : std::as_const(replyLines))
+            capabilities << reply.mid(4).trimmed().toUtf8().toUpper();
+    }
+}
+
+qint64 SmtpTranscript::sizeLimit() const
+{
+    for (const QByteArray& capability : capabilities) {
+        if (capability.startsWith("SIZE "))
+            return capability.mid(5).trimmed().toLongLong();
+    }
+    return 0;
+}
+
+void SmtpTranscript::sent(const char* data, size_t size)
+{
+    const QByteArray line = QByteArray(data, qsizetype(qMin<size_t>(size, 512))).trimmed();
+    const qsizetype blank = line.indexOf(' ');
+    const QByteArray verb = (blank < 0 ? line : line.left(blank)).toUpper();
+    static const QList<QByteArray> verbs{"EHLO", "HELO", "STARTTLS", "AUTH", "MAIL",
+                                         "RCPT", "DATA", "QUIT",     "RSET"};
+    if (!verbs.contains(verb))
+        return;
+    if (verb == "QUIT") {
+        quitting = true;
+        return;
+    }
+    lastCommand = verb;
+    lastArgument.clear();
+    if (verb == "MAIL" || verb == "RCPT") {
+        const qsizetype open = line.indexOf('<');
+        const qsizetype close = line.indexOf('>', open);
+        if (open >= 0 && close > open)
+            lastArgument = line.mid(open + 1, close - open - 1);
+    }
+}
+
+QString SmtpTranscript::lastReply() const
+{
+    if (replyLines.isEmpty())
+        return QString();
+    QString code = replyLines.first().left(3);
+    QStringList texts;
+    for (const QString& line : replyLines)
+        texts << line.mid(4).trimmed();
+    return (code + QLatin1Char(' ') + texts.join(QLatin1Char(' '))).trimmed();
+}
+
+bool SmtpTranscript::lastReplyIsRefusal() const
+{
+    const QString reply = lastReply();
+    return !reply.isEmpty() && (reply.at(0) == QLatin1Char('4') || reply.at(0) == QLatin1Char('5'));
+}
+
 QString describeSmtpFailure(const SmtpFailure& failure)
 {
     // The server has the whole message and has not said whether it took it:
     // it may well be delivered, so a second send could be a duplicate.
-    if (failure.dataEnded && failure.reply.startsWith(QLatin1String("354"))) {
+    if (failure.transcript.dataEnded && failure.transcript.lastReply().startsWith(QLatin1String("354"))) {
         const QString check = QCoreApplication::translate(
             "SmtpSubmission", "The message may have been delivered: check with the recipients or in "
                               "the server's sent mail before sending it again.");
@@ -275,20 +360,20 @@ QString describeSmtpFailure(const SmtpFailure& failure)
                    "confirming it. ") +
                check;
     }
-    if (!failure.submission.useSSL && failure.reply.startsWith(QLatin1String("530")) &&
-        failure.reply.contains(QLatin1String("TLS"), Qt::CaseInsensitive))
+    if (!failure.submission.useSSL && failure.transcript.lastReply().startsWith(QLatin1String("530")) &&
+        failure.transcript.lastReply().contains(QLatin1String("TLS"), Qt::CaseInsensitive))
         return QCoreApplication::translate(
                    "SmtpSubmission",
                    "The server accepts mail only over a secure connection: turn on SSL in the "
                    "server settings. (%1)")
-            .arg(failure.reply);
+            .arg(failure.transcript.lastReply());
 
     const QString where = QCoreApplication::translate("SmtpSubmission", "%1 port %2")
-                              .arg(failure.host)
+                              .arg(failure.submission.server)
                               .arg(failure.submission.port);
     const auto [said, saysAll] = describeSentence(failure, where);
     QString sentence = said;
-    if (failure.replyIsRefusal) {
+    if (failure.transcript.lastReplyIsRefusal()) {
         const QString advice = providerAdvice(failure);
         if (!advice.isEmpty())
             sentence += QStringLiteral("\r\n\r\n") + advice;

@@ -2,8 +2,8 @@
 
 #include "MessageSpool.h"
 #include "SmtpSubmission.h"
+#include "platform/core/ApplicationIdentity.h"
 #include "platform/core/RuntimeError.h"
-#include "platform/storage/DataLocation.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,7 +38,6 @@ void SmtpMailMessage::send()
     m_source = MessageSource();
     m_mayHaveBeenDelivered = false;
     SmtpSubmission submission;
-    submission.server = m_server;
     submission.port = m_port;
     submission.useSSL = m_useSSL;
     submission.userName = m_userName;
@@ -49,7 +48,7 @@ void SmtpMailMessage::send()
     submission.stallTimeoutSeconds = m_options.stallTimeoutSeconds;
     submission.cancel = &m_cancel;
     submission.mayHaveBeenDelivered = &m_mayHaveBeenDelivered;
-    checkSmtpServer(m_server, m_port);
+    submission.server = checkSmtpServer(m_server, m_port);
 
     // Addresses are checked before anything is built or any connection is made.
     const QList<MailAddress> senders = parseAddressList(m_from, QStringLiteral("sender"));

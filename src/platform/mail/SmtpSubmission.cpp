@@ -19,6 +19,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
@@ -28,122 +29,35 @@ RuntimeError mailError(const QString& description)
     return RuntimeError(RuntimeError::MailFailure, description);
 }
 
-// What the server said last and what it was answering, for the error text.
-// Outgoing lines are only looked at for their verb: an AUTH line holds the password.
-struct Transcript {
-    QByteArray partialLine;
-    QStringList replyLines;
-    bool replyComplete = true;
-    QByteArray lastCommand;
-    QByteArray lastArgument;
-    bool quitting = false;   // what follows QUIT says nothing about the failure
-    bool dataEnded = false;  // the whole message went out; only the server's answer to it is missing
-    bool tlsStarted = false; // a TLS handshake began: the TCP connection stands
-    std::atomic<bool> cancelled = false;       // the program is quitting: the transfer stops at once
-    const std::atomic<bool>* cancel = nullptr; // the caller's request to stop, if it may make one
-    QList<QByteArray> capabilities;            // the last EHLO reply's lines: "SIZE 1048576", "SMTPUTF8", …
-    QString refusal;                           // why the message was held back before the transfer
-    qint64 messageSize = -1;                   // as declared, -1 when not known
-
-    void received(const char* data, size_t size)
-    {
-        if (quitting)
-            return;
-        partialLine.append(data, qsizetype(size));
-        qsizetype end;
-        while ((end = partialLine.indexOf('\n')) >= 0) {
-            addReplyLine(partialLine.left(end));
-            partialLine.remove(0, end + 1);
-        }
-    }
-
-    void addReplyLine(QByteArray line)
-    {
-        line = line.trimmed();
-        if (line.isEmpty())
-            return;
-        if (replyComplete) {
-            replyLines.clear();
-            replyComplete = false;
-        }
-        if (replyLines.size() < 20)
-            replyLines << QString::fromUtf8(line.left(300));
-        replyComplete = line.size() < 4 || line.at(3) != '-';
-        if (replyComplete && lastCommand == "EHLO" && line.startsWith("250")) {
-            capabilities.clear();
-            for (const QString& reply : std::as_const(replyLines))
-                capabilities << reply.mid(4).trimmed().toUtf8().toUpper();
-        }
-    }
-
-    // The server's SIZE limit: 0 when it has none or did not say.
-    qint64 sizeLimit() const
-    {
-        for (const QByteArray& capability : capabilities) {
-            if (capability.startsWith("SIZE "))
-                return capability.mid(5).trimmed().toLongLong();
-        }
-        return 0;
-    }
-
-    void sent(const char* data, size_t size)
-    {
-        const QByteArray line = QByteArray(data, qsizetype(qMin<size_t>(size, 512))).trimmed();
-        const qsizetype blank = line.indexOf(' ');
-        const QByteArray verb = (blank < 0 ? line : line.left(blank)).toUpper();
-        static const QList<QByteArray> verbs{"EHLO", "HELO", "STARTTLS", "AUTH", "MAIL",
-                                             "RCPT", "DATA", "QUIT",     "RSET"};
-        if (!verbs.contains(verb))
-            return;
-        if (verb == "QUIT") {
-            quitting = true;
-            return;
-        }
-        lastCommand = verb;
-        lastArgument.clear();
-        if (verb == "MAIL" || verb == "RCPT") {
-            const qsizetype open = line.indexOf('<');
-            const qsizetype close = line.indexOf('>', open);
-            if (open >= 0 && close > open)
-                lastArgument = line.mid(open + 1, close - open - 1);
-        }
-    }
-
-    // "535 5.7.8 Authentication credentials invalid", or empty.
-    QString lastReply() const
-    {
-        if (replyLines.isEmpty())
-            return QString();
-        QString code = replyLines.first().left(3);
-        QStringList texts;
-        for (const QString& line : replyLines)
-            texts << line.mid(4).trimmed();
-        return (code + QLatin1Char(' ') + texts.join(QLatin1Char(' '))).trimmed();
-    }
-
-    bool lastReplyIsRefusal() const
-    {
-        const QString reply = lastReply();
-        return !reply.isEmpty() && (reply.at(0) == QLatin1Char('4') || reply.at(0) == QLatin1Char('5'));
-    }
+// One transfer's state, which curl's callbacks share: the record of what was said, the
+// requests to stop, and the reader of the message.
+struct Transfer {
+    const SmtpSubmission& submission;
+    SmtpTranscript transcript{};
+    std::atomic<bool> cancelled = false; // the program is quitting: the transfer stops at once
+    QString refusal{};                   // why the message was held back before the transfer
+    qint64 sent = 0;                     // of the message
 };
 
 int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* user)
 {
-    auto* transcript = static_cast<Transcript*>(user);
+    SmtpTranscript& transcript = static_cast<Transfer*>(user)->transcript;
     if (type == CURLINFO_HEADER_IN)
-        transcript->received(data, size);
+        transcript.received(data, size);
     else if (type == CURLINFO_HEADER_OUT)
-        transcript->sent(data, size);
+        transcript.sent(data, size);
     else if (type == CURLINFO_SSL_DATA_OUT)
-        transcript->tlsStarted = true;
+        transcript.tlsStarted = true;
     return 0;
 }
 
+// With its size declared, the transport reads no further than the last byte.
 size_t onRead(char* buffer, size_t size, size_t count, void* user)
 {
-    const auto* submission = static_cast<const SmtpSubmission*>(user);
-    const qint64 done = submission->read(buffer, qint64(size * count));
+    auto* transfer = static_cast<Transfer*>(user);
+    const qint64 done = transfer->submission.read(buffer, qint64(size * count));
+    transfer->sent += qMax<qint64>(done, 0);
+    transfer->transcript.dataEnded = done == 0 || transfer->sent == transfer->transcript.messageSize;
     return done < 0 ? CURL_READFUNC_ABORT : size_t(done);
 }
 
@@ -154,29 +68,24 @@ bool isAscii(const QByteArray& text)
 
 // What the server is sure to refuse, found after its greeting and before the message is sent:
 // the user gets a sentence of ours instead of the server's words, and waits for no upload.
-struct Preflight {
-    const SmtpSubmission& submission;
-    Transcript& transcript;
-};
-
 int onConnected(void* user, char*, char*, int, int)
 {
-    auto* preflight = static_cast<Preflight*>(user);
-    const SmtpSubmission& submission = preflight->submission;
-    Transcript& transcript = preflight->transcript;
+    auto* transfer = static_cast<Transfer*>(user);
+    const SmtpSubmission& submission = transfer->submission;
+    const SmtpTranscript& transcript = transfer->transcript;
     if (!transcript.capabilities.contains("SMTPUTF8")) {
         QList<QByteArray> addresses{submission.mailFrom};
         addresses += submission.recipients;
         for (const QByteArray& address : std::as_const(addresses)) {
             if (!isAscii(address)) {
-                transcript.refusal = describeNonAsciiAddress(QString::fromUtf8(address));
+                transfer->refusal = describeNonAsciiAddress(QString::fromUtf8(address));
                 return CURL_PREREQFUNC_ABORT;
             }
         }
     }
     const qint64 limit = transcript.sizeLimit();
     if (limit > 0 && transcript.messageSize > limit) {
-        transcript.refusal = describeTooLarge(limit, transcript.messageSize);
+        transfer->refusal = describeTooLarge(limit, transcript.messageSize);
         return CURL_PREREQFUNC_ABORT;
     }
     return CURL_PREREQFUNC_OK;
@@ -252,6 +161,10 @@ QString urlHost(const QString& server)
 
 template <typename Handle, void (*Free)(Handle*)> struct CurlRef {
     Handle* handle;
+    explicit CurlRef(Handle* owned) : handle(owned) {}
+    CurlRef(CurlRef&& other) noexcept : handle(std::exchange(other.handle, nullptr)) {}
+    CurlRef(const CurlRef&) = delete;
+    CurlRef& operator=(const CurlRef&) = delete;
     ~CurlRef()
     {
         if (handle)
@@ -260,21 +173,12 @@ template <typename Handle, void (*Free)(Handle*)> struct CurlRef {
 };
 
 // What the transfer left to say about its failure.
-SmtpFailure failureOf(CURLcode code, CURL* easy, const SmtpSubmission& submission, const QString& host,
-                      const Transcript& transcript, const char* errorBuffer)
+SmtpFailure failureOf(CURLcode code, CURL* easy, const Transfer& transfer, const char* errorBuffer)
 {
-    SmtpFailure failure{submission};
+    SmtpFailure failure{transfer.submission, transfer.transcript};
     failure.code = code;
     failure.libraryText =
         QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code)).trimmed();
-    failure.reply = transcript.lastReply();
-    failure.replyIsRefusal = transcript.lastReplyIsRefusal();
-    failure.greeted = !transcript.replyLines.isEmpty();
-    failure.lastCommand = transcript.lastCommand;
-    failure.lastArgument = transcript.lastArgument;
-    failure.dataEnded = transcript.dataEnded;
-    failure.messageSize = transcript.messageSize;
-    failure.tlsStarted = transcript.tlsStarted;
     curl_off_t connectTime = 0;
     curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connectTime);
     failure.connected = connectTime != 0;
@@ -287,7 +191,6 @@ SmtpFailure failureOf(CURLcode code, CURL* easy, const SmtpSubmission& submissio
     curl_off_t uploaded = 0;
     curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &uploaded);
     failure.uploadedBytes = qint64(uploaded);
-    failure.host = host;
     return failure;
 }
 
@@ -295,145 +198,128 @@ SmtpFailure failureOf(CURLcode code, CURL* easy, const SmtpSubmission& submissio
 // a second time-out to the one the user was told about.
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
-    const auto* transcript = static_cast<const Transcript*>(user);
-    return transcript->quitting || transcript->cancelled || (transcript->cancel && *transcript->cancel) ? 1
-                                                                                                        : 0;
+    const auto* transfer = static_cast<const Transfer*>(user);
+    const std::atomic<bool>* cancel = transfer->submission.cancel;
+    return transfer->transcript.quitting || transfer->cancelled || (cancel && *cancel) ? 1 : 0;
 }
 
-} // namespace
+using CurlList = CurlRef<curl_slist, curl_slist_free_all>;
 
-void checkSmtpServer(const QString& server, int port)
+// Kept by curl, not copied: it must outlive the transfer.
+CurlList recipientList(const QList<QByteArray>& recipients)
 {
-    urlHost(server);
-    if (port < 1 || port > 65535)
-        throw mailError(QCoreApplication::translate(
-                            "SmtpSubmission", "The port %1 is not valid: it must be between 1 and 65535.")
-                            .arg(port));
-}
-
-void submitMail(const SmtpSubmission& submission)
-{
-    checkSmtpServer(submission.server, submission.port);
-    const QString host = urlHost(submission.server);
-    if (submission.recipients.isEmpty())
-        throw mailError(QCoreApplication::translate("AddressList", "There is no recipient address."));
-    initialiseCurl();
-
-    const bool implicitTls = submission.useSSL && submission.port == 465;
-    // The URL's path is what EHLO names.
-    const QString url = QStringLiteral("%1://%2:%3/")
-                            .arg(implicitTls ? QStringLiteral("smtps") : QStringLiteral("smtp"), host)
-                            .arg(submission.port);
-    CurlRef<CURL, curl_easy_cleanup> easy{curl_easy_init()};
-    if (!easy.handle)
-        throw mailError(
-            QCoreApplication::translate("SmtpSubmission", "The mail transport can't be started."));
-
-    char errorBuffer[CURL_ERROR_SIZE] = {};
-    Transcript transcript;
-    transcript.cancel = submission.cancel;
-    CurlRef<curl_slist, curl_slist_free_all> recipients{nullptr};
-    for (const QByteArray& recipient : submission.recipients) {
-        curl_slist* appended = curl_slist_append(recipients.handle, ('<' + recipient + '>').constData());
+    CurlList list{nullptr};
+    for (const QByteArray& recipient : recipients) {
+        curl_slist* appended = curl_slist_append(list.handle, ('<' + recipient + '>').constData());
         if (!appended)
             throw mailError(QCoreApplication::translate("RuntimeError", "Out of memory"));
-        recipients.handle = appended;
+        list.handle = appended;
     }
-    const QByteArray from = '<' + submission.mailFrom + '>';
-    const QByteArray user = submission.userName.toUtf8();
-    const QByteArray password = submission.password.toUtf8();
-    const QByteArray accessToken = submission.accessToken.toUtf8();
-    const QByteArray caFile = submission.caCertificateFile.toLocal8Bit();
+    return list;
+}
 
-    CURL* e = easy.handle;
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(e, CURLOPT_READFUNCTION, onRead);
-    SmtpSubmission reading = submission;
-    // With its size declared, the transport reads no further than the last byte.
-    reading.read = [&transcript, read = submission.read, sent = qint64(0)](char* buffer,
-                                                                           qint64 maxSize) mutable {
-        const qint64 done = read(buffer, maxSize);
-        sent += qMax<qint64>(done, 0);
-        transcript.dataEnded = done == 0 || sent == transcript.messageSize;
-        return done;
-    };
-    curl_easy_setopt(e, CURLOPT_READDATA, &reading);
-    curl_easy_setopt(e, CURLOPT_UPLOAD_BUFFERSIZE, 512L * 1024L);
-    Preflight preflight{submission, transcript};
-    curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, onConnected);
-    curl_easy_setopt(e, CURLOPT_PREREQDATA, &preflight);
-    curl_easy_setopt(e, CURLOPT_MAIL_FROM, from.constData());
-    curl_easy_setopt(e, CURLOPT_MAIL_RCPT, recipients.handle);
-    if (!user.isEmpty() && !accessToken.isEmpty()) {
-        curl_easy_setopt(e, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(e, CURLOPT_XOAUTH2_BEARER, accessToken.constData());
-        // Only the token mechanisms: with no password, curl would otherwise try PLAIN or LOGIN with an empty
-        // one.
-        curl_easy_setopt(e, CURLOPT_LOGIN_OPTIONS, "AUTH=OAUTHBEARER;AUTH=XOAUTH2");
-    } else if (!user.isEmpty()) {
-        curl_easy_setopt(e, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(e, CURLOPT_PASSWORD, password.constData());
-    }
-    curl_easy_setopt(e, CURLOPT_USE_SSL,
-                     submission.useSSL && !implicitTls ? long(CURLUSESSL_ALL) : long(CURLUSESSL_NONE));
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!caFile.isEmpty())
-        curl_easy_setopt(e, CURLOPT_CAINFO, caFile.constData());
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, long(submission.connectTimeoutSeconds));
-    curl_easy_setopt(e, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(submission.stallTimeoutSeconds));
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long(submission.stallTimeoutSeconds));
-    // Verbose output goes only to the callback, which keeps the replies for the error text.
-    curl_easy_setopt(e, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(e, CURLOPT_DEBUGFUNCTION, onDebug);
-    curl_easy_setopt(e, CURLOPT_DEBUGDATA, &transcript);
-    // The connection ends inside the transfer, where the progress check below applies to its QUIT.
-    curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &transcript);
-
-    // libcurl waits for some replies (the one to the message data among them)
-    // without giving control back, so the transfer runs on a worker thread
-    // while this thread keeps the event loop going: the window repaints and
-    // timers fire until the server has answered.
-    // The name lookup may take a while: it runs where the transfer does.
-    const auto perform = [&] {
-        transcript.messageSize = submission.size ? submission.size() : -1;
-        if (transcript.messageSize >= 0)
-            curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE, curl_off_t(transcript.messageSize));
-        const QByteArray literal = localAddressLiteral(host, submission.port);
-        curl_easy_setopt(e, CURLOPT_URL,
-                         (url.toUtf8() + QUrl::toPercentEncoding(QString::fromLatin1(literal))).constData());
-        return curl_easy_perform(e);
-    };
-    CURLcode result = CURLE_OK;
-    if (QCoreApplication::instance()) {
-        QEventLoop loop;
-        std::thread worker([&] {
-            result = perform();
-            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-        });
-        loop.exec();
-        // The loop also returns at once when the application is quitting; the
-        // transfer must not hold the quit until the server gives up.
-        transcript.cancelled = true;
-        worker.join();
-    } else {
-        result = perform();
-    }
-    if (!transcript.refusal.isEmpty())
-        throw mailError(transcript.refusal);
-    if (result == CURLE_OK)
+void setLogin(CURL* easy, const SmtpSubmission& submission)
+{
+    if (submission.userName.isEmpty())
         return;
+    curl_easy_setopt(easy, CURLOPT_USERNAME, submission.userName.toUtf8().constData());
+    if (submission.accessToken.isEmpty()) {
+        curl_easy_setopt(easy, CURLOPT_PASSWORD, submission.password.toUtf8().constData());
+        return;
+    }
+    curl_easy_setopt(easy, CURLOPT_XOAUTH2_BEARER, submission.accessToken.toUtf8().constData());
+    // Only the token mechanisms: with no password, curl would otherwise try PLAIN or LOGIN with an empty one.
+    curl_easy_setopt(easy, CURLOPT_LOGIN_OPTIONS, "AUTH=OAUTHBEARER;AUTH=XOAUTH2");
+}
+
+bool isImplicitTls(const SmtpSubmission& submission)
+{
+    return submission.useSSL && submission.port == 465;
+}
+
+void setSecurity(CURL* easy, const SmtpSubmission& submission)
+{
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    curl_easy_setopt(easy, CURLOPT_USE_SSL,
+                     submission.useSSL && !isImplicitTls(submission) ? long(CURLUSESSL_ALL)
+                                                                     : long(CURLUSESSL_NONE));
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!submission.caCertificateFile.isEmpty())
+        curl_easy_setopt(easy, CURLOPT_CAINFO, submission.caCertificateFile.toLocal8Bit().constData());
+}
+
+void setTimeOuts(CURL* easy, const SmtpSubmission& submission)
+{
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, long(submission.connectTimeoutSeconds));
+    curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(submission.stallTimeoutSeconds));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, long(submission.stallTimeoutSeconds));
+}
+
+void setCallbacks(CURL* easy, Transfer& transfer)
+{
+    curl_easy_setopt(easy, CURLOPT_READFUNCTION, onRead);
+    curl_easy_setopt(easy, CURLOPT_READDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, onConnected);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, &transfer);
+    // Verbose output goes only to the callback, which keeps the replies for the error text.
+    curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, onDebug);
+    curl_easy_setopt(easy, CURLOPT_DEBUGDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
+}
+
+// Runs on the transfer's thread: the size may wait for the message's writer, and the name lookup
+// may take a while.
+CURLcode perform(CURL* easy, Transfer& transfer)
+{
+    const SmtpSubmission& submission = transfer.submission;
+    transfer.transcript.messageSize = submission.size ? submission.size() : -1;
+    if (transfer.transcript.messageSize >= 0)
+        curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(transfer.transcript.messageSize));
+    // The URL's path is what EHLO names.
+    const QString url = QStringLiteral("%1://%2:%3/")
+                            .arg(isImplicitTls(submission) ? QStringLiteral("smtps") : QStringLiteral("smtp"),
+                                 submission.server)
+                            .arg(submission.port);
+    const QByteArray literal = localAddressLiteral(submission.server, submission.port);
+    curl_easy_setopt(easy, CURLOPT_URL,
+                     (url.toUtf8() + QUrl::toPercentEncoding(QString::fromLatin1(literal))).constData());
+    return curl_easy_perform(easy);
+}
+
+// libcurl waits for some replies (the one to the message data among them)
+// without giving control back, so the transfer runs on a worker thread
+// while this thread keeps the event loop going: the window repaints and
+// timers fire until the server has answered.
+CURLcode performWhileEventsRun(CURL* easy, Transfer& transfer)
+{
+    if (!QCoreApplication::instance())
+        return perform(easy, transfer);
+    CURLcode result = CURLE_OK;
+    QEventLoop loop;
+    std::thread worker([&] {
+        result = perform(easy, transfer);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    // The loop also returns at once when the application is quitting; the
+    // transfer must not hold the quit until the server gives up.
+    transfer.cancelled = true;
+    worker.join();
+    return result;
+}
+
+[[noreturn]] void raiseFailure(CURLcode result, CURL* easy, const Transfer& transfer, const char* errorBuffer)
+{
+    const SmtpTranscript& transcript = transfer.transcript;
     // The whole message went out and the server has not answered it.
     const bool unanswered = transcript.dataEnded && transcript.lastReply().startsWith(QLatin1String("354"));
-    if (submission.mayHaveBeenDelivered)
-        *submission.mayHaveBeenDelivered = unanswered;
+    if (transfer.submission.mayHaveBeenDelivered)
+        *transfer.submission.mayHaveBeenDelivered = unanswered;
     if (result == CURLE_ABORTED_BY_CALLBACK && !transcript.quitting) {
         const QString stopped = QCoreApplication::translate(
             "SmtpSubmission", "The send was stopped because the program is closing.");
@@ -445,5 +331,51 @@ void submitMail(const SmtpSubmission& submission)
                                                     "recipients or in the server's sent mail before sending "
                                                     "it again."));
     }
-    throw mailError(describeSmtpFailure(failureOf(result, e, submission, host, transcript, errorBuffer)));
+    throw mailError(describeSmtpFailure(failureOf(result, easy, transfer, errorBuffer)));
+}
+
+} // namespace
+
+QString checkSmtpServer(const QString& server, int port)
+{
+    const QString host = urlHost(server);
+    if (port < 1 || port > 65535)
+        throw mailError(QCoreApplication::translate(
+                            "SmtpSubmission", "The port %1 is not valid: it must be between 1 and 65535.")
+                            .arg(port));
+    return host;
+}
+
+void submitMail(const SmtpSubmission& submission)
+{
+    if (submission.recipients.isEmpty())
+        throw mailError(QCoreApplication::translate("AddressList", "There is no recipient address."));
+    initialiseCurl();
+    CurlRef<CURL, curl_easy_cleanup> easy{curl_easy_init()};
+    if (!easy.handle)
+        throw mailError(
+            QCoreApplication::translate("SmtpSubmission", "The mail transport can't be started."));
+    CURL* e = easy.handle;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    Transfer transfer{submission};
+    const CurlList recipients = recipientList(submission.recipients);
+
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(e, CURLOPT_UPLOAD_BUFFERSIZE, 512L * 1024L);
+    curl_easy_setopt(e, CURLOPT_MAIL_FROM, ('<' + submission.mailFrom + '>').constData());
+    curl_easy_setopt(e, CURLOPT_MAIL_RCPT, recipients.handle);
+    setLogin(e, submission);
+    setSecurity(e, submission);
+    setTimeOuts(e, submission);
+    setCallbacks(e, transfer);
+    // The connection ends inside the transfer, where the progress check applies to its QUIT.
+    curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+
+    const CURLcode result = performWhileEventsRun(e, transfer);
+    if (!transfer.refusal.isEmpty())
+        throw mailError(transfer.refusal);
+    if (result != CURLE_OK)
+        raiseFailure(result, e, transfer, errorBuffer);
 }

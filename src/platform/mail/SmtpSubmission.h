@@ -9,7 +9,7 @@
 // Everything one SMTP submission needs. The data is sent as is; the
 // transport does the dot-stuffing.
 struct SmtpSubmission {
-    QString server;
+    QString server; // as checkSmtpServer gives it back
     int port = 0;
     bool useSSL = false; // port 465: TLS from the start; any other port: STARTTLS required
     QString userName;
@@ -35,8 +35,9 @@ struct SmtpSubmission {
     bool* mayHaveBeenDelivered = nullptr;
 };
 
-// Raises RuntimeError for a server name or port that can't be used.
-void checkSmtpServer(const QString& server, int port);
+// The server's name as a URL holds it (brackets around an IPv6 address). Raises RuntimeError
+// for a server name or port that can't be used.
+QString checkSmtpServer(const QString& server, int port);
 
 // Blocks until the server accepted the message, running the Qt event loop
 // meanwhile. Raises RuntimeError with what went wrong.
