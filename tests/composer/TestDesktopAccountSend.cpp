@@ -1,12 +1,12 @@
 #include "ComposerFixture.h"
+#include "DesktopAccountsFixture.h"
 #include "TestServerComponents.h"
 #include "platform/ui/MessageBox.h"
 
-#include <QDateTime>
-#include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSettings>
+
+using namespace DesktopAccountsFixture;
 
 namespace
 {
@@ -52,18 +52,6 @@ MailEnabled=true
         .toUtf8();
 }
 
-bool storeSecrets(const QString& identity, const QString& secrets)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("secret-tool"),
-               {QStringLiteral("store"), QStringLiteral("--label=GOA credentials"),
-                QStringLiteral("xdg:schema"), QStringLiteral("org.gnome.OnlineAccounts"),
-                QStringLiteral("goa-identity"), identity});
-    tool.write(secrets.toUtf8());
-    tool.closeWriteChannel();
-    return tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-}
-
 } // namespace
 
 // The real goa-daemon and keyring on the test's own bus hand the send its password.
@@ -83,22 +71,11 @@ private slots:
         QVERIFY2(server->isRunning(), qPrintable(server->errorText()));
 
         // Read by goa-daemon when the bus starts it, from the home the bus was given.
-        const QString folder = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/goa-1.0");
-        QVERIFY(QDir().mkpath(folder));
-        QFile accounts(folder + QStringLiteral("/accounts.conf"));
-        QVERIFY(accounts.open(QIODevice::WriteOnly));
-        accounts.write(accountsFile(server->port()));
-        accounts.close();
-        QVERIFY(storeSecrets(
-            QStringLiteral("imap_smtp:gen0:account_1000_0"),
-            QStringLiteral("{'imap-password': <'other'>, 'smtp-password': <'%1'>}").arg(Password)));
+        QVERIFY(writeAccounts(accountsFile(server->port())));
+        QVERIFY(storeSecrets(QStringLiteral("imap_smtp:gen0:account_1000_0"), passwordSecrets(Password)));
         // Expired an hour ago: the daemon goes to Google for a new one.
-        const qint64 expiredAt = (QDateTime::currentMSecsSinceEpoch() - 3600 * 1000) * 1000;
-        QVERIFY(
-            storeSecrets(QStringLiteral("google:gen11:account_1000_2"),
-                         QStringLiteral("{'access_token': <'ya29.old'>, 'access_token_expires_at': <int64 "
-                                        "%1>, 'refresh_token': <'1//refresh'>}")
-                             .arg(expiredAt)));
+        QVERIFY(storeSecrets(QStringLiteral("google:gen11:account_1000_2"),
+                             tokenSecrets(QStringLiteral("ya29.old"), -std::chrono::hours(1))));
     }
     void init()
     {

@@ -1,12 +1,11 @@
+#include "DesktopAccountsFixture.h"
 #include "platform/components/OnlineAccounts.h"
 
-#include <QDateTime>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QTest>
 #include <chrono>
+
+using namespace DesktopAccountsFixture;
 
 namespace
 {
@@ -75,31 +74,6 @@ SmtpUseTls=false
 const QString Password = QStringLiteral("s3cret wörd €");
 const QString AccessToken = QStringLiteral("ya29.token-of-the-desktop");
 
-// As goa-daemon stores what Google gave at the sign-in: the expiry an int64 of
-// microseconds since the epoch. A plain number would parse as int32, read as 0,
-// and so make the daemon refresh the token over the network at every call.
-QString tokenSecrets(const QString& token, std::chrono::seconds expiresIn)
-{
-    const qint64 expiresAt = (QDateTime::currentMSecsSinceEpoch() + expiresIn.count() * 1000) * 1000;
-    return QStringLiteral("{'authorization_code': <'4/code'>, 'access_token': <'%1'>, "
-                          "'access_token_expires_at': <int64 %2>, 'refresh_token': <'1//refresh'>}")
-        .arg(token)
-        .arg(expiresAt);
-}
-
-// goa-daemon keeps an account's secrets in the keyring as a GVariant dictionary.
-bool storeSecrets(const QString& identity, const QString& secrets)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("secret-tool"),
-               {QStringLiteral("store"), QStringLiteral("--label=GOA credentials"),
-                QStringLiteral("xdg:schema"), QStringLiteral("org.gnome.OnlineAccounts"),
-                QStringLiteral("goa-identity"), identity});
-    tool.write(secrets.toUtf8());
-    tool.closeWriteChannel();
-    return tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-}
-
 const DesktopMailAccount* findAccount(const QList<DesktopMailAccount>& accounts, const QString& id)
 {
     for (const DesktopMailAccount& account : accounts)
@@ -122,15 +96,8 @@ private slots:
     {
         if (!qEnvironmentVariableIsSet("VELLUM_ONLINE_ACCOUNTS"))
             return;
-        const QString folder = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/goa-1.0");
-        QVERIFY(QDir().mkpath(folder));
-        QFile accounts(folder + QStringLiteral("/accounts.conf"));
-        QVERIFY(accounts.open(QIODevice::WriteOnly));
-        accounts.write(AccountsFile);
-        accounts.close();
-        QVERIFY(storeSecrets(
-            QStringLiteral("imap_smtp:gen0:account_1000_0"),
-            QStringLiteral("{'imap-password': <'other'>, 'smtp-password': <'%1'>}").arg(Password)));
+        QVERIFY(writeAccounts(AccountsFile));
+        QVERIFY(storeSecrets(QStringLiteral("imap_smtp:gen0:account_1000_0"), passwordSecrets(Password)));
         // Google's provider keeps generation 11 of its secrets.
         QVERIFY(storeSecrets(QStringLiteral("google:gen11:account_1000_1"),
                              tokenSecrets(AccessToken, std::chrono::hours(1))));

@@ -1,11 +1,10 @@
+#include "DesktopAccountsFixture.h"
 #include "TestEnvironment.h"
 #include "platform/components/OnlineAccounts.h"
 #include "settings/MailSettings.h"
 #include "settings/frmSettings.h"
 
 #include <QCheckBox>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -63,14 +62,7 @@ class TestDesktopAccountDialog : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        const QString folder = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/goa-1.0");
-        QVERIFY(QDir().mkpath(folder));
-        QFile accounts(folder + QStringLiteral("/accounts.conf"));
-        QVERIFY(accounts.open(QIODevice::WriteOnly));
-        accounts.write(AccountsFile);
-    }
+    void initTestCase() { QVERIFY(DesktopAccountsFixture::writeAccounts(AccountsFile)); }
     void init() { environment = std::make_unique<TestEnvironment>(); }
     void cleanup()
     {
