@@ -247,30 +247,44 @@ void frmMain::Form_Paint()
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
-    // A closing popup (the completion list) gives back a focus the box never lost.
-    if (event->type() == QEvent::FocusIn &&
-        static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason)
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        ControlFocused(watched, static_cast<QFocusEvent*>(event)->reason());
         return false;
-    if (event->type() == QEvent::FocusIn && (watched == txtTo || watched == txtSubject)) {
-        if (watched == txtTo)
-            txtTo_GotFocus();
-        else
-            txtSubject_GotFocus();
-        // The click that gives the focus would drop the selection on release.
-        if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
-            watched->setProperty(SelectOnReleaseProperty, true);
+    case QEvent::MouseButtonRelease:
+        ControlClicked(watched);
         return false;
-    }
-    if (event->type() == QEvent::MouseButtonRelease && watched->property(SelectOnReleaseProperty).toBool()) {
-        watched->setProperty(SelectOnReleaseProperty, false);
-        auto* box = static_cast<QLineEdit*>(watched);
-        if (!box->hasSelectedText())
-            box->selectAll();
-        return false;
-    }
-    if (event->type() == QEvent::KeyPress)
+    case QEvent::KeyPress:
         return KeyDown(watched, static_cast<QKeyEvent*>(event));
-    return QWidget::eventFilter(watched, event);
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
+void frmMain::ControlFocused(QObject* control, Qt::FocusReason reason)
+{
+    // A closing popup (the completion list) gives back a focus the box never lost.
+    if (reason == Qt::PopupFocusReason)
+        return;
+    if (control == txtTo)
+        txtTo_GotFocus();
+    else if (control == txtSubject)
+        txtSubject_GotFocus();
+    else
+        return;
+    // The click that gives the focus would drop the selection on release.
+    if (reason == Qt::MouseFocusReason)
+        control->setProperty(SelectOnReleaseProperty, true);
+}
+
+void frmMain::ControlClicked(QObject* control)
+{
+    if (!control->property(SelectOnReleaseProperty).toBool())
+        return;
+    control->setProperty(SelectOnReleaseProperty, false);
+    auto* box = static_cast<QLineEdit*>(control);
+    if (!box->hasSelectedText())
+        box->selectAll();
 }
 
 // The one dispatcher of the window's keys, for the controls and the window

@@ -68,6 +68,9 @@ private:
     void Form_Unload();
     void Form_Paint();
     bool Form_KeyDown(int keyCode, int shift);
+    // txtTo and txtSubject select their text when they get the focus, a click's included.
+    void ControlFocused(QObject* control, Qt::FocusReason reason);
+    void ControlClicked(QObject* control);
     bool KeyDown(QObject* watched, QKeyEvent* key);
     void txtTo_GotFocus();
     void txtSubject_GotFocus();
