@@ -64,9 +64,10 @@ protected:
             return; // laid out below, once
         keepLayoutOfLongParagraphs(from, charsAdded);
         const bool wrapAnywhere =
-            anyChangedBlock(from, charsAdded, m_wrapAnywhere, LongestWrappedRun, hasLongRun);
+            anyChangedBlock(from, charsAdded, m_wrapAnywhere, LongestWrappedRun,
+                            [](const QTextBlock& block) { return hasLongRun(block.text()); });
         const bool plainShaping = anyChangedBlock(from, charsAdded, m_plainShaping, LongestUncachedParagraph,
-                                                  [](const QString&) { return true; });
+                                                  [](const QTextBlock&) { return true; });
         if (wrapAnywhere == m_wrapAnywhere && plainShaping == m_plainShaping) {
             QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
             return;
@@ -101,7 +102,7 @@ private:
         const QTextDocument* document = this->document();
         const QTextBlock last = document->findBlock(from + charsAdded);
         for (QTextBlock block = document->findBlock(from); block.isValid(); block = block.next()) {
-            if (block.length() > length && isOfKind(block.text()))
+            if (block.length() > length && isOfKind(block))
                 return true;
             if (block == last)
                 break;
@@ -109,7 +110,7 @@ private:
         if (!foundBefore)
             return false;
         for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-            if (block.length() > length && isOfKind(block.text()))
+            if (block.length() > length && isOfKind(block))
                 return true;
         }
         return false;
