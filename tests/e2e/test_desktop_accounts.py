@@ -64,6 +64,14 @@ PresentationIdentity=dora@gmail.com
 MailEnabled=true
 CalendarEnabled=false
 ContactsEnabled=false
+
+[Account account_1000_3]
+Provider=google
+Identity=eva@gmail.com
+PresentationIdentity=eva@gmail.com
+MailEnabled=true
+CalendarEnabled=false
+ContactsEnabled=false
 """
 
 DNS_RECORDS = """
@@ -76,9 +84,9 @@ host-record=smtp.gmail.com,127.0.0.1
 """
 
 
-def token_secrets(token):
-    """As goa-daemon keeps what Google gave at the sign-in: valid for another hour."""
-    expires_at = (int(time.time()) + 3600) * 1_000_000
+def token_secrets(token, expires_in=3600):
+    """As goa-daemon keeps what Google gave at the sign-in: by default valid for another hour."""
+    expires_at = (int(time.time()) + expires_in) * 1_000_000
     return (f"{{'authorization_code': <'4/code'>, 'access_token': <'{token}'>, "
             f"'access_token_expires_at': <int64 {expires_at}>, 'refresh_token': <'1//refresh'>}}")
 
@@ -125,6 +133,8 @@ class DesktopAccounts(EndToEndTest):
                       f"{{'imap-password': <'other'>, 'smtp-password': <'{ACCOUNT_PASSWORD}'>}}")
         store_secrets("google:gen11:account_1000_1", token_secrets(TOKEN))
         store_secrets("google:gen11:account_1000_2", token_secrets(OTHER_TOKEN))
+        # Expired an hour ago: offline, the daemon can't renew it.
+        store_secrets("google:gen11:account_1000_3", token_secrets("ya29.a0-expired", expires_in=-3600))
         wait_until(lambda: cls.dns_log.exists() and "started" in cls.dns_log.read_text(), "dnsmasq")
 
     def start_on_the_desktop(self):
@@ -254,6 +264,22 @@ class DesktopAccounts(EndToEndTest):
         self.assertEqual((shown["To"], shown["Subject"], shown["Message"]), ("olga@example.org", "Refused", body))
         self.assertEqual([m for m, _, _ in self.token_server.messages() if m["Subject"] == "Refused"], [])
         self.assert_settings_hold_no_secret("account_1000_2", OTHER_TOKEN)
+
+    def test_a_token_the_desktop_cannot_renew_gives_its_reason_and_keeps_the_message(self):
+        program = self.start_on_the_desktop()
+        self.choose_account(program, "eva@gmail.com")
+        body = "This text must survive a token that can't be renewed."
+        program.compose(to="olga@example.org", subject="Offline", body=body)
+        program.click("cmdSend")
+        report = self.display.wait_window(BOX_TITLE)
+        said = " ".join(self.shown(accessible_window(BOX_TITLE))["labels"])
+        self.assertIn("The desktop's Online Accounts could not give the account's password or token for this "
+                      "send:", said)
+        self.display.dismiss(report, "Return", back_to=program.main)
+        self.assertTrue(program.running())
+        shown = self.shown(accessible_window(MAIN_TITLE))
+        self.assertEqual((shown["To"], shown["Subject"], shown["Message"]), ("olga@example.org", "Offline", body))
+        self.assertEqual([m for m, _, _ in self.token_server.messages() if m["Subject"] == "Offline"], [])
 
 
 if __name__ == "__main__":

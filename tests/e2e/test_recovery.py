@@ -15,7 +15,7 @@ import unittest
 import pyatspi  # noqa: E402  (needs the session bus, given by dbus-run-session)
 import test_accessibility
 from vellum_e2e import accessible_nodes as nodes
-from vellum_e2e import BOX_TITLE, MAIN_TITLE, Display, SmtpServer, body_text, wait_until
+from vellum_e2e import BOX_TITLE, MAIN_TITLE, Display, body_text, wait_until
 
 RECIPIENT = "Marta Ivanova <marta@example.org>"
 SUBJECT = "Quarterly figuers"
